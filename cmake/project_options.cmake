@@ -1,0 +1,26 @@
+# Interface targets that carry the build's flags; each target links the ones
+# it needs instead of the flags being set globally.
+
+# Every build: the arithmetic is plain IEEE double precision in the order the
+# source writes it, so no fused multiply-add may change a printed digit.
+add_library(coaxzo_options INTERFACE)
+target_compile_options(coaxzo_options INTERFACE -ffp-contract=off -fno-fast-math)
+if(COAXZO_SANITIZE)
+    target_compile_options(coaxzo_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(coaxzo_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+add_library(coaxzo_warnings INTERFACE)
+target_compile_options(coaxzo_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wdouble-promotion
+    $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast> -Werror)
+
+# The program uses nothing of the C++ runtime, and loading the shared one
+# would cost more than the whole session; link what little remains into the
+# binary. Sanitizer runtimes need the shared libraries, so they keep them.
+add_library(coaxzo_lean_runtime INTERFACE)
+if(NOT COAXZO_SANITIZE)
+    target_link_options(coaxzo_lean_runtime INTERFACE
+        $<$<CXX_COMPILER_ID:GNU>:-static-libstdc++> -static-libgcc -Wl,--as-needed)
+endif()

@@ -1,0 +1,9 @@
+// Last stage: the loss in dB per 100 ft from the R of the shorted line at a
+// whole number of half wavelengths.
+#pragma once
+
+#include "measurement/line_record.h"
+
+// Lists the half-wavelength frequencies, takes the choice (Q or q quits) and
+// the R reading, and prints the loss. Returns the program's exit status.
+int MeasureAttenuation(LineRecord& line);

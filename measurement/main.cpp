@@ -1,0 +1,12 @@
+// coaxzo: measures a coaxial line at the bench with an SWR analyzer and an
+// impedance bridge. Arguments are ignored.
+#include "console/console.h"
+#include "measurement/measurement_run.h"
+
+int main()
+{
+    ConsoleOpen(0, 1);
+    const int status = RunMeasurement();
+    FlushOutput();
+    return status;
+}
