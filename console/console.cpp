@@ -143,8 +143,8 @@ namespace {
 [[noreturn]] void FailWrite(int error)
 {
     char message[256];
-    const int n = std::snprintf(message, sizeof message, "coaxzo: write error: %s\n",
-                                std::strerror(error));
+    const int n =
+        std::snprintf(message, sizeof message, "coaxzo: write error: %s\n", std::strerror(error));
     if (n > 0 && write(2, message, static_cast<std::size_t>(n)) < 0) {
         // Nowhere left to say it.
     }

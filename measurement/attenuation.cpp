@@ -64,8 +64,9 @@ int MeasureAttenuation(LineRecord& line)
     line.icase = 0;
     if (!CanCalculate(line)) {
         PrintIntroduction();
-        Print("The Attenuation cannot be calculated without the line's Zo, length and velocity "
-              "factor.\n");
+        Print(
+            "The Attenuation cannot be calculated without the line's Zo, length and velocity "
+            "factor.\n");
         return 1;
     }
 

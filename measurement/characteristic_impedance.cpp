@@ -57,8 +57,8 @@ void MeasureCharacteristicImpedance(LineRecord& line)
     AskDialReading(line.f1, "   ", line.Xf1raw);
     line.Xf1 = CorrectedReactance(line.Xf1raw, line.f1);
 
-    AskResistance(line.f2, "\n\n\n\n\nEnter the Resistance portion of the measurement in ohms:  ",
-                  line.Rf2);
+    AskResistance(line.f2,
+                  "\n\n\n\n\nEnter the Resistance portion of the measurement in ohms:  ", line.Rf2);
     AskDialReading(line.f2, "    ", line.Xf2raw);
     line.Xf2 = CorrectedReactance(line.Xf2raw, line.f2);
     Print("\n\nZf1=%6.3f +j %6.3f     Zf2=%6.3f +j %6.3f    \n", line.Rf1, line.Xf1, line.Rf2,

@@ -56,8 +56,8 @@ Resonances MeasureElectricalLength(LineRecord& line)
     // The first R minimum lies at a half wavelength, so real readings put
     // f1 above zero; anything else would send the user to measure at zero
     // or a negative frequency.
-    if (!(f1 > 0) || !std::isfinite(f1) || !std::isfinite(n) || !std::isfinite(flambda) || !std::isfinite(length) ||
-        !std::isfinite(degrees) || !std::isfinite(f2))
+    if (!(f1 > 0) || !std::isfinite(f1) || !std::isfinite(n) || !std::isfinite(flambda) ||
+        !std::isfinite(length) || !std::isfinite(degrees) || !std::isfinite(f2))
         return Resonances::kTooFarApart;
 
     line.n = n;
@@ -69,7 +69,8 @@ Resonances MeasureElectricalLength(LineRecord& line)
 
     Print("\n\n\nThe entries appear to be valid.\n");
     GetAck();
-    Print("\n\n\nThe line is approximately %6.3f quarter wavelengths at %6.3f MHz\n", line.n, line.fn);
+    Print("\n\n\nThe line is approximately %6.3f quarter wavelengths at %6.3f MHz\n", line.n,
+          line.fn);
     Print("\nThis cable is one wavelength long at %6.3f MHz.\n", line.flambda);
     Print("\nThis cable is %6.3f wavelengths ( %6.3f degrees) long at %6.3f MHz.\n", line.length,
           line.degrees, line.f0);

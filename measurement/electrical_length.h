@@ -7,9 +7,9 @@
 // What the stage made of the three frequencies entered.
 enum class Resonances {
     kAccepted,
-    kNotStraddled,     // fn < f0 < fn+2 does not hold
-    kFnNotPositive,    // fn is zero or below
-    kTooFarApart,      // f1 would not be above zero, or a result is not finite
+    kNotStraddled,   // fn < f0 < fn+2 does not hold
+    kFnNotPositive,  // fn is zero or below
+    kTooFarApart,    // f1 would not be above zero, or a result is not finite
 };
 
 // Asks for f0, fn and fn+2; on acceptance prints the length and sets n,

@@ -1,0 +1,211 @@
+"""Whole sessions: readings piped into the real binary, the transcript and the
+exit status compared with what the screens must show."""
+
+import subprocess
+import sys
+import unittest
+
+from screens import (ATTENUATION_REFUSED, CLEAR, FN_NOT_POSITIVE, NOT_STRADDLED, PAUSE,
+                     RESONANCE_PROMPTS, TITLE, TOO_FAR_APART, VF_NOT_CALCULABLE, Binary,
+                     bridge_prompts, electrical_length, impedances, loss, loss_not_calculable,
+                     loss_prompt, menu, run, velocity_factor, zo, zo_not_calculable)
+
+# fn = 10, f0 = 15, fn+2 = 20: two quarter wavelengths at 10 MHz, one
+# wavelength at 20 MHz, bridge readings at 12.5 and 17.5 MHz.
+LINE_15 = "15\n10\n20\n\n\n\n"
+LENGTH_15 = electrical_length("2.000", "10.000", "20.000", "0.750", "270.000", "15.000")
+BRIDGE_15 = bridge_prompts("12.500", "17.500")
+MENU_20 = menu(["10.000", "20.000", "30.000", "40.000", "50.000"])
+START_15 = TITLE + RESONANCE_PROMPTS + LENGTH_15 + BRIDGE_15
+
+# 25 + j0 and 100 + j0: Zo = 50 + j0, and 10 m of line gives VF 0.6671.
+ZO_50 = "25\n0\n100\n0\n"
+AFTER_ZO_50 = (impedances(("25.000", " 0.000"), ("100.000", " 0.000"))
+               + zo("15.000", "50.000", " 0.000"))
+
+LARGEST = "%.3f" % sys.float_info.max
+
+
+class Session(unittest.TestCase):
+    def play(self, readings, status, args=()):
+        out, code, err = run(readings, args)
+        self.assertEqual(code, status, "exit status")
+        self.assertEqual(err, "")
+        for word in ("inf", "nan"):
+            self.assertNotIn(word, out.lower())
+        return out
+
+
+class WorkedExamples(Session):
+    def test_whole_run_to_the_loss(self):
+        out = self.play(LINE_15 + ZO_50 + "32.808333\n7\n1.5\n", 0)
+        self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + loss_prompt("70.000") + loss("70.000", " 0.794"))
+
+    def test_arguments_are_ignored(self):
+        readings = LINE_15 + ZO_50 + "32.808333\n7\n1.5\n"
+        self.assertEqual(self.play(readings, 0, args=["--help", "-x"]), self.play(readings, 0))
+
+    def test_fourteen_megahertz_line(self):
+        out = self.play("14.2\n14.0\n15.0\n\n\n\n50\n-139.5\n50\n-144.5\n", 1)
+        self.assertTrue(out.startswith(
+            TITLE + RESONANCE_PROMPTS
+            + electrical_length("28.000", "14.000", "2.000", "7.100", "2556.000", "14.200")
+            + bridge_prompts("13.950", "14.450")
+            + impedances(("50.000", "-10.000"), ("50.000", "-10.000"))
+            + zo("14.200", "50.000", "-10.000")), out)
+
+    def test_count_not_rounded_to_whole_quarter_waves(self):
+        # Input ends after the first pause: every later read returns at once,
+        # Zo and the loss cannot be had, and the run ends with status 1.
+        out = self.play("15\n10\n21\n\n", 1)
+        self.assertEqual(
+            out, TITLE + RESONANCE_PROMPTS
+            + electrical_length("1.818", "10.000", "22.000", "0.682", "245.455", "15.000")
+            + bridge_prompts("12.250", "17.750")
+            + impedances((" 0.000", " 0.000"), (" 0.000", " 0.000"))
+            + zo_not_calculable("15.000") + velocity_factor("0.0000") + ATTENUATION_REFUSED)
+
+    def test_impedance_readings(self):
+        cases = {
+            "reactive halves cancel": ("40\n250\n40\n-350\n", ("40.000", "20.000"),
+                                       ("40.000", "-20.000"), ("44.721", " 0.000")),
+            "negative reactance": ("50\n-125\n50\n-175\n", ("50.000", "-10.000"),
+                                   ("50.000", "-10.000"), ("50.000", "-10.000")),
+            "purely inductive": ("0\n625\n0\n875\n", (" 0.000", "50.000"), (" 0.000", "50.000"),
+                                 (" 0.000", "50.000")),
+            "purely capacitive": ("0\n-625\n0\n-875\n", (" 0.000", "-50.000"),
+                                  (" 0.000", "-50.000"), (" 0.000", "-50.000")),
+        }
+        for name, (readings, zf1, zf2, (ro, xo)) in cases.items():
+            with self.subTest(name):
+                out = self.play(LINE_15 + readings + "32.808333\nq\n", 0)
+                self.assertEqual(out, START_15 + impedances(zf1, zf2) + zo("15.000", ro, xo)
+                                 + velocity_factor("0.6671") + MENU_20)
+
+    def test_loss_readings(self):
+        cases = {
+            "ten metres, seven half waves": ("32.808333\n7\n1.5\n", "0.6671", "70.000",
+                                             " 0.794"),
+            "hundred feet": ("100\n1\n2\n", "2.0334", "10.000", " 0.348"),
+            "blanks before the choice": ("100\n  3\n2\n", "2.0334", "30.000", " 0.348"),
+            "first character counts": ("100\n12\n2\n", "2.0334", "10.000", " 0.348"),
+            "unreadable resistance": ("100\n9\nx\n", "2.0334", "90.000", " 0.000"),
+        }
+        for name, (readings, velf, floss, db) in cases.items():
+            with self.subTest(name):
+                out = self.play(LINE_15 + ZO_50 + readings, 0)
+                self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor(velf) + MENU_20
+                                 + loss_prompt(floss) + loss(floss, db))
+
+
+class Rejections(Session):
+    def test_entries_turned_down_start_a_fresh_pass(self):
+        cases = {
+            "fn equals f0": ("15\n15\n20\n", NOT_STRADDLED),
+            "f0 equals fn+2": ("15\n10\n15\n", NOT_STRADDLED),
+            "reversed": ("15\n20\n10\n", NOT_STRADDLED),
+            "fn zero": ("15\n0\n20\n", FN_NOT_POSITIVE),
+            "fn negative": ("15\n-5\n20\n", FN_NOT_POSITIVE),
+            "f1 below zero": ("2\n1\n21\n", TOO_FAR_APART),
+            "length not finite": ("1\n1e-300\n1e300\n", TOO_FAR_APART),
+            "text after fn": ("15\n10 MHz\n", NOT_STRADDLED),
+        }
+        # The fresh pass meets the end of input, so its zeroed record fails
+        # the straddle test and the program ends with status 1.
+        second_pass = TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE
+        for name, (readings, message) in cases.items():
+            with self.subTest(name):
+                out = self.play(readings, 1)
+                self.assertEqual(out, TITLE + RESONANCE_PROMPTS + message + PAUSE + second_pass)
+
+    def test_fresh_pass_after_rejection_completes(self):
+        out = self.play("15\n20\n10\n" + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n", 0)
+        self.assertEqual(out, TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE + START_15
+                         + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + loss_prompt("70.000") + loss("70.000", " 0.794"))
+
+    def test_no_input_at_all(self):
+        self.assertEqual(self.play("", 1), TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE)
+
+
+class PendingInput(Session):
+    def test_two_numbers_on_one_line_answer_two_prompts(self):
+        out = self.play("14.2\n14.0 15.0\n\n", 1)
+        self.assertIn(electrical_length("28.000", "14.000", "2.000", "7.100", "2556.000",
+                                        "14.200"), out)
+
+    def test_unit_after_frequency_of_interest_is_left_for_the_pause(self):
+        out = self.play("15 MHz\n10\n20\n", 1)
+        self.assertTrue(out.startswith(TITLE + RESONANCE_PROMPTS + LENGTH_15), out)
+
+
+class Menu(Session):
+    def test_quit_words(self):
+        for answer in ("Q", "q", "Quit", "quit", "   q"):
+            with self.subTest(answer):
+                out = self.play(LINE_15 + ZO_50 + "32.808333\n" + answer + "\n", 0)
+                self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671")
+                                 + MENU_20)
+
+    def test_answer_choosing_nothing_asks_again(self):
+        answers = ["", "0", "\t5", "z", " " * 19 + "5"]
+        out = self.play(LINE_15 + ZO_50 + "32.808333\n" + "\n".join(answers) + "\n2\n1.5\n", 0)
+        asked = (MENU_20 + CLEAR) * len(answers) + MENU_20
+        self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + asked
+                         + loss_prompt("20.000") + loss("20.000", " 0.794"))
+
+    def test_input_ending_at_the_menu(self):
+        out = self.play(LINE_15 + ZO_50 + "32.808333\nx", 1)
+        self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + CLEAR + MENU_20)
+
+
+class Rulings(Session):
+    def test_results_that_cannot_be_calculated(self):
+        cases = {
+            "zero impedance": ("0\n0\n0\n0\n32.808333\n",
+                               impedances((" 0.000", " 0.000"), (" 0.000", " 0.000"))
+                               + zo_not_calculable("15.000") + velocity_factor("0.6671")),
+            "zero length": (ZO_50 + "0\n", AFTER_ZO_50 + velocity_factor("0.0000")),
+            "length too long": (ZO_50 + "1e308\n", AFTER_ZO_50 + VF_NOT_CALCULABLE),
+        }
+        for name, (readings, screens) in cases.items():
+            with self.subTest(name):
+                out = self.play(LINE_15 + readings + "7\n", 1)
+                self.assertEqual(out, START_15 + screens + ATTENUATION_REFUSED)
+
+    def test_loss_that_cannot_be_calculated(self):
+        out = self.play(LINE_15 + ZO_50 + "32.808333\n7\n1e308\n", 1)
+        self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + loss_prompt("70.000") + loss_not_calculable("70.000"))
+
+    def test_loss_printed_but_input_ran_out(self):
+        out = self.play(LINE_15 + ZO_50 + "32.808333\n7\n", 1)
+        self.assertTrue(out.endswith(loss_prompt("70.000") + loss("70.000", " 0.000")), out)
+
+    def test_huge_dial_reading_held_at_largest_double(self):
+        # f1 = 0.125 MHz, so the dial reading 1e308 means 8e308 ohms.
+        out = self.play("0.15\n0.1\n0.2\n\n\n\n50\n1e308\n50\n0\n", 1)
+        self.assertIn(impedances(("50.000", LARGEST), ("50.000", " 0.000"))
+                      + zo_not_calculable(" 0.150"), out)
+
+
+class Output(unittest.TestCase):
+    def test_full_output_reports_write_error(self):
+        with open("/dev/full", "wb") as full:
+            _, code, err = run(LINE_15 + ZO_50 + "32.808333\n7\n1.5\n", stdout=full)
+        self.assertEqual(code, 1)
+        self.assertEqual(err, "coaxzo: write error: No space left on device\n")
+
+    def test_closed_pipe_ends_quietly(self):
+        proc = subprocess.Popen([Binary.path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        proc.stdout.close()
+        _, err = proc.communicate(b"15\n10\n20\n", timeout=30)
+        self.assertEqual(proc.returncode, -13)  # SIGPIPE
+        self.assertEqual(err, b"")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=Binary.parse_args())

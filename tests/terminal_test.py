@@ -1,0 +1,150 @@
+"""What only a terminal shows: the program in a pseudo-terminal, typed at as a
+user would, waiting where it must and answering lines typed ahead in turn."""
+
+import os
+import pty
+import select
+import time
+import unittest
+
+from screens import Binary
+
+QUIET = 0.4  # long enough to see that the program is waiting
+
+
+class Terminal:
+    """coaxzo running on the slave side of a pseudo-terminal."""
+
+    def __init__(self):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execv(Binary.path, [Binary.path])
+        self.seen = ""
+
+    def type(self, keys):
+        os.write(self.fd, keys.encode())
+
+    def read_for(self, seconds):
+        """Collects output for a while; returns what came."""
+        came = ""
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.fd, 4096).decode("latin-1")
+            except OSError:
+                break
+            if not chunk:
+                break
+            came += chunk
+        self.seen += came
+        return came
+
+    def expect(self, text, timeout=10):
+        """Waits until text has appeared since the last expect."""
+        end = time.monotonic() + timeout
+        while text not in self.seen and time.monotonic() < end:
+            self.read_for(0.05)
+        if text not in self.seen:
+            raise AssertionError("never saw %r; last output: %r" % (text, self.seen[-300:]))
+        self.seen = self.seen[self.seen.index(text) + len(text):]
+
+    def stays_quiet(self):
+        """True when the program prints nothing more: it is waiting."""
+        return self.read_for(QUIET).strip(" \r\n") == ""
+
+    def exit_status(self, timeout=10):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.read_for(0.05)
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                return os.waitstatus_to_exitcode(status)
+        os.kill(self.pid, 9)
+        raise AssertionError("program did not end")
+
+    def close(self):
+        try:
+            os.kill(self.pid, 9)
+            os.waitpid(self.pid, 0)
+        except (ProcessLookupError, ChildProcessError):
+            pass
+        os.close(self.fd)
+
+
+F0_PROMPT = "(in MHz): "
+ENTER = "Please press ENTER "
+FN_PROMPT = "fn (in MHz):  "
+FN2_PROMPT = "fn+2 (in MHz):  "
+
+
+class Keyboard(unittest.TestCase):
+    def setUp(self):
+        self.term = Terminal()
+        self.addCleanup(self.term.close)
+
+    def test_pause_after_a_number_waits_for_its_own_enter(self):
+        t = self.term
+        t.expect(F0_PROMPT)
+        t.type("15\n")
+        t.expect(ENTER)
+        self.assertTrue(t.stays_quiet(), "the pause took the number's own line end")
+        t.type("\n")
+        t.expect(FN_PROMPT)
+
+    def test_lines_typed_ahead_are_answered_in_turn(self):
+        t = self.term
+        t.expect(F0_PROMPT)
+        t.type("15\n\n10\n20\n")
+        t.expect(FN2_PROMPT)
+        t.expect("The entries appear to be valid.")
+        t.expect(ENTER)
+        self.assertTrue(t.stays_quiet(), "the pause took 20's line end")
+        t.type("\n")
+        t.expect("The line is approximately  2.000 quarter wavelengths at 10.000 MHz")
+        t.expect(ENTER)
+        self.assertTrue(t.stays_quiet())
+
+    def test_text_that_is_not_a_number_is_dropped_by_the_next_pause(self):
+        t = self.term
+        t.expect(F0_PROMPT)
+        t.type("15\n")
+        t.expect(ENTER)
+        t.type("\n")
+        t.expect(FN_PROMPT)
+        t.type("abc\n")  # fails fn, and at once fn+2 on the same text
+        t.expect(FN2_PROMPT)
+        t.expect("should straddle the frequency of interest.")
+        t.expect(ENTER)
+        self.assertTrue(t.stays_quiet(), "the pause read the rest of the bad line")
+        t.type("\n")
+        t.expect(F0_PROMPT)  # a fresh pass, with nothing of "abc" left
+        t.type("14.2\n")
+        t.expect(ENTER)
+        self.assertTrue(t.stays_quiet())
+
+    def test_two_numbers_on_one_line_answer_without_waiting(self):
+        t = self.term
+        t.expect(F0_PROMPT)
+        t.type("14.2\n")
+        t.expect(ENTER)
+        t.type("\n")
+        t.expect(FN_PROMPT)
+        t.type("14.0 15.0\n")
+        t.expect(FN2_PROMPT)
+        t.expect("The entries appear to be valid.")
+
+    def test_ctrl_d_ends_the_run(self):
+        t = self.term
+        t.expect(F0_PROMPT)
+        t.type("15\n")
+        t.expect(ENTER)
+        t.type("\x04")  # end of input: no read after it waits again
+        t.expect("should straddle the frequency of interest.")
+        self.assertEqual(t.exit_status(), 1)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=Binary.parse_args())
