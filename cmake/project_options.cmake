@@ -5,10 +5,13 @@
 # source writes it, so no fused multiply-add may change a printed digit.
 add_library(coaxzo_options INTERFACE)
 target_compile_options(coaxzo_options INTERFACE -ffp-contract=off -fno-fast-math)
-if(COAXZO_SANITIZE)
+if(COAXZO_SANITIZE OR COAXZO_FUZZ)
     target_compile_options(coaxzo_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(coaxzo_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(COAXZO_FUZZ)
+    target_compile_options(coaxzo_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 add_library(coaxzo_warnings INTERFACE)
@@ -20,7 +23,7 @@ target_compile_options(coaxzo_warnings INTERFACE
 # would cost more than the whole session; link what little remains into the
 # binary. Sanitizer runtimes need the shared libraries, so they keep them.
 add_library(coaxzo_lean_runtime INTERFACE)
-if(NOT COAXZO_SANITIZE)
+if(NOT COAXZO_SANITIZE AND NOT COAXZO_FUZZ)
     target_link_options(coaxzo_lean_runtime INTERFACE
         $<$<CXX_COMPILER_ID:GNU>:-static-libstdc++> -static-libgcc -Wl,--as-needed)
 endif()

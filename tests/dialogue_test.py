@@ -1,6 +1,7 @@
 """Whole sessions: readings piped into the real binary, the transcript and the
 exit status compared with what the screens must show."""
 
+import pathlib
 import subprocess
 import sys
 import unittest
@@ -189,6 +190,20 @@ class Rulings(Session):
         out = self.play("0.15\n0.1\n0.2\n\n\n\n50\n1e308\n50\n0\n", 1)
         self.assertIn(impedances(("50.000", LARGEST), ("50.000", " 0.000"))
                       + zo_not_calculable(" 0.150"), out)
+
+
+class FuzzInputs(Session):
+    def test_seeds_and_past_findings_end_cleanly(self):
+        fuzz = pathlib.Path(__file__).resolve().parent.parent / "fuzz"
+        inputs = sorted((fuzz / "corpus" / "session").iterdir())
+        inputs += sorted(p for p in (fuzz / "regressions").iterdir() if p.suffix != ".md")
+        self.assertTrue(inputs)
+        for path in inputs:
+            with self.subTest(path.name):
+                out, code, err = run(path.read_bytes(), timeout=30)
+                self.assertIn(code, (0, 1))
+                self.assertEqual(err, "")
+                self.assertNotRegex(out.lower(), "inf|nan")
 
 
 class Output(unittest.TestCase):
