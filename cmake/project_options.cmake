@@ -19,11 +19,13 @@ target_compile_options(coaxzo_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wdouble-promotion
     $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast> -Werror)
 
-# The program uses nothing of the C++ runtime, and loading the shared one
-# would cost more than the whole session; link what little remains into the
-# binary. Sanitizer runtimes need the shared libraries, so they keep them.
+# A whole session should cost about what starting a process costs. Loading
+# shared libraries (the C++ runtime alone costs ten times a session, the C
+# and maths libraries more than the session itself) is most of that, so the
+# program is linked statically; it uses no part of the C library that needs
+# shared objects at run time. Sanitizer runtimes need shared libraries, so
+# those builds keep them.
 add_library(coaxzo_lean_runtime INTERFACE)
 if(NOT COAXZO_SANITIZE AND NOT COAXZO_FUZZ)
-    target_link_options(coaxzo_lean_runtime INTERFACE
-        $<$<CXX_COMPILER_ID:GNU>:-static-libstdc++> -static-libgcc -Wl,--as-needed)
+    target_link_options(coaxzo_lean_runtime INTERFACE -static)
 endif()

@@ -169,8 +169,33 @@ void FlushOutput()
     output.len = 0;
 }
 
+namespace {
+
+// Copies text without conversions straight into the output buffer.
+void PrintText(const char* text)
+{
+    for (std::size_t size = std::strlen(text); size > 0;) {
+        if (output.len == sizeof output.buffer)
+            FlushOutput();
+        const std::size_t room = sizeof output.buffer - output.len;
+        const std::size_t part = size < room ? size : room;
+        std::memcpy(output.buffer + output.len, text, part);
+        output.len += part;
+        text += part;
+        size -= part;
+    }
+}
+
+}  // namespace
+
 void Print(const char* format, ...)
 {
+    // Most of the dialogue is fixed text; formatting it would cost more than
+    // the rest of the session.
+    if (std::strchr(format, '%') == nullptr) {
+        PrintText(format);
+        return;
+    }
     // The longest line the program prints holds four numbers of at most 314
     // characters each, so one line always fits an emptied buffer.
     for (int attempt = 0; attempt < 2; ++attempt) {

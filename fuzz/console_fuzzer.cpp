@@ -21,20 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // GetAck or GetLine always consumes, so the loop is bounded by the input.
     for (std::size_t step = 0; !InputRanOut() && step < 4 * size + 16; ++step) {
         switch ((script[step % 4] >> (2 * (step / 4 % 4))) & 3) {
-        case 0:
-        case 1:
-            GetNumber(field);
-            if (!std::isfinite(field))
-                std::abort();
-            break;
-        case 2:
-            GetLine(line);
-            if (std::memchr(line, '\0', sizeof line) == nullptr)
-                std::abort();
-            break;
-        default:
-            GetAck();
-            break;
+            case 0:
+            case 1:
+                GetNumber(field);
+                if (!std::isfinite(field))
+                    std::abort();
+                break;
+            case 2:
+                GetLine(line);
+                if (std::memchr(line, '\0', sizeof line) == nullptr)
+                    std::abort();
+                break;
+            default:
+                GetAck();
+                break;
         }
     }
     RequireOnlyFiniteNumbers(CloseConsole());
