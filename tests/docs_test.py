@@ -16,8 +16,8 @@ BUILD_DIR = None
 
 
 def transcript_lines(binary, readings_path):
-    done = subprocess.run([str(binary)], stdin=open(readings_path, "rb"),
-                          stdout=subprocess.PIPE, timeout=30)
+    with open(readings_path, "rb") as readings:
+        done = subprocess.run([str(binary)], stdin=readings, stdout=subprocess.PIPE, timeout=30)
     return [line.rstrip() for line in done.stdout.decode().splitlines()], done.returncode
 
 
