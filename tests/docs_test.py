@@ -40,6 +40,23 @@ class Readme(unittest.TestCase):
                     self.assertIn(quoted.rstrip(), lines)
 
 
+    def test_worked_session_is_what_the_program_shows(self):
+        readme = (ROOT / "README.md").read_text()
+        name, block = re.search(r"<!-- session of (\S+) -->\n```text\n(.*?)```", readme,
+                                re.S).groups()
+        lines, status = transcript_lines(BINARY, ROOT / name)
+        self.assertEqual(status, 0)
+        answers = set((ROOT / name).read_text().split("\n"))
+        for shown in block.splitlines():
+            shown = shown.replace("[ENTER]", "").rstrip()
+            if not shown or shown.startswith("..."):
+                continue
+            # Either a line of the screen, or a prompt followed by its answer.
+            prompts = [line for line in lines if line and shown.startswith(line)]
+            self.assertTrue(shown in lines or any(shown[len(p):].strip() in answers
+                                                  for p in prompts), shown)
+
+
 class ManualPage(unittest.TestCase):
     page = ROOT / "docs" / "coaxzo.1"
 
