@@ -55,7 +55,6 @@ void AwaitReady(int fd, short events)
 // input, so that no read after it waits again.
 void FillInput()
 {
-    FlushOutput();
     while (!input.at_end) {
         const ssize_t got = read(input.fd, input.buffer, sizeof input.buffer);
         if (got > 0) {

@@ -129,12 +129,13 @@ def measure(cable, f0, choice):
     fn = minimise(r, (k - 0.25) * half, (k + 0.25) * half)
     fnplus2 = minimise(r, (k + 0.75) * half, (k + 1.25) * half)
 
+    # Answers go down a pipe, as from a readings file: a pause that follows
+    # a numeric answer ends with that answer's line and needs no ENTER.
     bench.answer("(in MHz): ", "%.3f" % f0)
-    bench.answer(ENTER, "")
     bench.answer("fn (in MHz):  ", "%.3f" % fn)
     bench.answer("fn+2 (in MHz):  ", "%.3f" % fnplus2)
-    bench.answer(ENTER, "")
-    for _ in range(3):
+    bench.read_to("valid.\n")
+    for _ in range(3):  # results, termination and bridge screens
         bench.answer(ENTER, "")
 
     for _ in range(2):
@@ -146,11 +147,9 @@ def measure(cable, f0, choice):
 
     bench.read_to(ENTER)
     ro, xo = bench.number(r"the Zo of the line is\s+" + NUM + r" \+j\s+" + NUM)
-    bench.send("")
     bench.answer("calculate VF:   ", "%.2f" % (cable.metres / FT))
     bench.read_to(ENTER)
     (velf,) = bench.number(r"The Velocity Factor = (\d+\.\d+)")
-    bench.send("")
 
     bench.answer("Q to Quit    ", str(choice))
     bench.read_to("R in ohms   ")
