@@ -161,8 +161,7 @@ def measure(cable, f0, choice):
     bench.send("%.3f" % cable.shorted(tuned).real)
     rest, status = bench.finish()
     (db,) = [float(v) for v in re.search(r"MHz is\s+" + NUM + " dB per 100 ft", rest).groups()]
-    return {"ro": ro, "xo": xo, "velf": velf, "floss": floss, "db": db, "status": status,
-            "f0": f0}
+    return {"ro": ro, "xo": xo, "velf": velf, "floss": floss, "db": db, "status": status}
 
 
 class ModelCables(unittest.TestCase):

@@ -32,13 +32,18 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        close(in_);
-        close(out_);
+        if (in_ >= 0)
+            close(in_);
+        if (out_ >= 0)
+            close(out_);
+        in_ = out_ = -1;
     }
 
-    // Attaches the console to the given input and an empty output.
+    // Attaches the console to the given input and an empty output, in place
+    // of those of an earlier Feed.
     void Feed(const std::string& bytes)
     {
+        TearDown();
         in_ = FileHolding(bytes);
         out_ = FileHolding("");
         ConsoleOpen(in_, out_);
@@ -191,10 +196,7 @@ TEST_F(ConsoleTest, LongDigitStringsRoundExactly)
         EXPECT_EQ(field, c.stored)
             << "typed " << c.typed.substr(0, 40) << "... (" << c.typed.size() << " characters)";
         EXPECT_EQ(RestOfLine(), "");
-        close(in_);
-        close(out_);
     }
-    in_ = out_ = -1;
 }
 
 TEST_F(ConsoleTest, NumberWaitsPastBlankLinesAndFailsAgainOnTheSameText)

@@ -28,9 +28,10 @@ LARGEST = "%.3f" % sys.float_info.max
 
 
 class Session(unittest.TestCase):
-    def play(self, readings, status, args=()):
-        out, code, err = run(readings, args)
-        self.assertEqual(code, status, "exit status")
+    def play(self, readings, status, args=(), timeout=60):
+        """Runs a session; status is the exit status, or a tuple of those allowed."""
+        out, code, err = run(readings, args, timeout=timeout)
+        self.assertIn(code, status if isinstance(status, tuple) else (status,), "exit status")
         self.assertEqual(err, "")
         for word in ("inf", "nan"):
             self.assertNotIn(word, out.lower())
@@ -200,10 +201,7 @@ class FuzzInputs(Session):
         self.assertTrue(inputs)
         for path in inputs:
             with self.subTest(path.name):
-                out, code, err = run(path.read_bytes(), timeout=30)
-                self.assertIn(code, (0, 1))
-                self.assertEqual(err, "")
-                self.assertNotRegex(out.lower(), "inf|nan")
+                self.play(path.read_bytes(), (0, 1), timeout=30)
 
 
 class Output(unittest.TestCase):

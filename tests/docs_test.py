@@ -27,17 +27,24 @@ def man_example_blocks(text):
     return [b.replace("\\-", "-").replace("\\e", "\\") for b in blocks]
 
 
-class Readme(unittest.TestCase):
+class Quotes(unittest.TestCase):
+    def assert_printed(self, block, readings_path):
+        """Every non-empty line of block is a line the readings file makes the
+        program print, in a run that ends with status 0."""
+        lines, status = transcript_lines(BINARY, readings_path)
+        self.assertEqual(status, 0)
+        for quoted in filter(None, block.splitlines()):
+            self.assertIn(quoted.rstrip(), lines)
+
+
+class Readme(Quotes):
     def test_quoted_results_are_what_the_examples_print(self):
         readme = (ROOT / "README.md").read_text()
         quotes = re.findall(r"<!-- results of (\S+) -->\n```text\n(.*?)```", readme, re.S)
         self.assertGreaterEqual(len(quotes), 2)
         for name, block in quotes:
             with self.subTest(name):
-                lines, status = transcript_lines(BINARY, ROOT / name)
-                self.assertEqual(status, 0)
-                for quoted in filter(None, block.splitlines()):
-                    self.assertIn(quoted.rstrip(), lines)
+                self.assert_printed(block, ROOT / name)
 
 
     def test_worked_session_is_what_the_program_shows(self):
@@ -57,7 +64,7 @@ class Readme(unittest.TestCase):
                                                   for p in prompts), shown)
 
 
-class ManualPage(unittest.TestCase):
+class ManualPage(Quotes):
     page = ROOT / "docs" / "coaxzo.1"
 
     @unittest.skipUnless(shutil.which("groff"), "groff not installed")
@@ -82,11 +89,7 @@ class ManualPage(unittest.TestCase):
         example = ROOT / "examples" / "rg58_50ft.txt"
         shown = readings.split("$ cat rg58_50ft.txt\n")[1].split("$ coaxzo")[0]
         self.assertEqual(shown, example.read_text())
-        lines, status = transcript_lines(BINARY, example)
-        self.assertEqual(status, 0)
-        results = next(b for b in blocks if "Attenuation at" in b)
-        for quoted in filter(None, results.splitlines()):
-            self.assertIn(quoted.rstrip(), lines)
+        self.assert_printed(next(b for b in blocks if "Attenuation at" in b), example)
 
 
 class Install(unittest.TestCase):

@@ -85,14 +85,21 @@ class Keyboard(unittest.TestCase):
         self.term = Terminal()
         self.addCleanup(self.term.close)
 
+    def assert_waits_at_pause(self, why=None):
+        """The pause is on screen and nothing typed so far has ended it."""
+        self.term.expect(ENTER)
+        self.assertTrue(self.term.stays_quiet(), why)
+
+    def reach_fn_prompt(self, f0):
+        """Answers f0 and the short-circuit pause."""
+        self.term.expect(F0_PROMPT)
+        self.term.type(f0 + "\n")
+        self.assert_waits_at_pause("the pause took the number's own line end")
+        self.term.type("\n")
+        self.term.expect(FN_PROMPT)
+
     def test_pause_after_a_number_waits_for_its_own_enter(self):
-        t = self.term
-        t.expect(F0_PROMPT)
-        t.type("15\n")
-        t.expect(ENTER)
-        self.assertTrue(t.stays_quiet(), "the pause took the number's own line end")
-        t.type("\n")
-        t.expect(FN_PROMPT)
+        self.reach_fn_prompt("15")
 
     def test_lines_typed_ahead_are_answered_in_turn(self):
         t = self.term
@@ -100,38 +107,24 @@ class Keyboard(unittest.TestCase):
         t.type("15\n\n10\n20\n")
         t.expect(FN2_PROMPT)
         t.expect("The entries appear to be valid.")
-        t.expect(ENTER)
-        self.assertTrue(t.stays_quiet(), "the pause took 20's line end")
+        self.assert_waits_at_pause("the pause took 20's line end")
         t.type("\n")
         t.expect("The line is approximately  2.000 quarter wavelengths at 10.000 MHz")
-        t.expect(ENTER)
-        self.assertTrue(t.stays_quiet())
+        self.assert_waits_at_pause()
 
     def test_text_that_is_not_a_number_is_dropped_by_the_next_pause(self):
         t = self.term
-        t.expect(F0_PROMPT)
-        t.type("15\n")
-        t.expect(ENTER)
-        t.type("\n")
-        t.expect(FN_PROMPT)
+        self.reach_fn_prompt("15")
         t.type("abc\n")  # fails fn, and at once fn+2 on the same text
         t.expect(FN2_PROMPT)
         t.expect("should straddle the frequency of interest.")
-        t.expect(ENTER)
-        self.assertTrue(t.stays_quiet(), "the pause read the rest of the bad line")
+        self.assert_waits_at_pause("the pause read the rest of the bad line")
         t.type("\n")
-        t.expect(F0_PROMPT)  # a fresh pass, with nothing of "abc" left
-        t.type("14.2\n")
-        t.expect(ENTER)
-        self.assertTrue(t.stays_quiet())
+        self.reach_fn_prompt("14.2")  # a fresh pass, with nothing of "abc" left
 
     def test_two_numbers_on_one_line_answer_without_waiting(self):
         t = self.term
-        t.expect(F0_PROMPT)
-        t.type("14.2\n")
-        t.expect(ENTER)
-        t.type("\n")
-        t.expect(FN_PROMPT)
+        self.reach_fn_prompt("14.2")
         t.type("14.0 15.0\n")
         t.expect(FN2_PROMPT)
         t.expect("The entries appear to be valid.")
