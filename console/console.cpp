@@ -1,18 +1,16 @@
 // Console dialogue over two file descriptors, with no stdio streams and no
 // allocation: a fixed input buffer, a fixed output buffer, and the rules for
-// what stays pending between reads.
+// what stays pending between reads. Everything the system does for it goes
+// through console/platform.h.
 #include "console/console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/decimal_number.h"
+#include "console/platform.h"
 
 // ---------------------------------------------------------------------------
 // Input source
@@ -20,19 +18,28 @@
 
 namespace {
 
-// On a terminal in canonical mode one read delivers one line (at most 4095
-// characters), so the buffer always holds the whole of the line last
-// received. From a file or pipe it holds whatever block came last.
+// The keyboard or the readings file, and what of it has been read.
+//
+// at_end and ran_out are two different facts. at_end belongs to the source:
+// its last byte has been delivered, so no read will ever wait again. ran_out
+// belongs to the dialogue: some read came back without what it waited for
+// because of that end. A readings file whose last line is a number reaches
+// at_end while that number is read, yet nothing has run out until the next
+// read finds nothing.
 struct InputSource {
     int fd = 0;
-    bool terminal = false;
+    bool interactive = false;  // a console that delivers one line per read
     bool at_end = false;
     bool ran_out = false;
+    // buffer[pos, len) is pending input. On an interactive console it is the
+    // unread rest of the line last received; from a file or pipe, of the
+    // block last read.
     std::size_t pos = 0;
     std::size_t len = 0;
     char buffer[65536];
 };
 
+// Text printed but not yet written: buffer[0, len).
 struct OutputSink {
     int fd = 1;
     std::size_t len = 0;
@@ -42,33 +49,28 @@ struct OutputSink {
 InputSource input;
 OutputSink output;
 
-// Waits until fd is ready for the given poll events (for descriptors that
-// were handed to us in non-blocking mode).
-void AwaitReady(int fd, short events)
-{
-    pollfd ready = {fd, events, 0};
-    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
-    }
-}
-
 // Refills the input buffer with the next line or block; remembers the end of
-// input, so that no read after it waits again.
+// input, so that no read after it waits again. A read error counts as the
+// end: there is nothing more the user can type.
 void FillInput()
 {
     while (!input.at_end) {
-        const ssize_t got = read(input.fd, input.buffer, sizeof input.buffer);
-        if (got > 0) {
-            input.pos = 0;
-            input.len = static_cast<std::size_t>(got);
-            return;
+        const IoResult got = ReadSome(input.fd, input.buffer, sizeof input.buffer);
+        switch (got.status) {
+            case IoStatus::kMoved:
+                input.pos = 0;
+                input.len = got.count;
+                return;
+            case IoStatus::kInterrupted:
+                break;
+            case IoStatus::kWouldBlock:
+                AwaitReadable(input.fd);
+                break;
+            case IoStatus::kEnd:
+            case IoStatus::kFailed:
+                input.at_end = true;
+                break;
         }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && errno == EAGAIN) {
-            AwaitReady(input.fd, POLLIN);
-            continue;
-        }
-        input.at_end = true;  // end of file, or an input that cannot be read
     }
 }
 
@@ -116,10 +118,10 @@ bool IsDigit(int c)
 
 }  // namespace
 
-void ConsoleOpen(int in_fd, int out_fd)
+void OpenConsole(int in_fd, int out_fd)
 {
     input.fd = in_fd;
-    input.terminal = isatty(in_fd) == 1;
+    input.interactive = IsInteractiveConsole(in_fd);
     input.at_end = false;
     input.ran_out = false;
     input.pos = input.len = 0;
@@ -141,12 +143,8 @@ namespace {
 // Reports a failed write on standard error and ends the program.
 [[noreturn]] void FailWrite(int error)
 {
-    char message[256];
-    const int n =
-        std::snprintf(message, sizeof message, "coaxzo: write error: %s\n", std::strerror(error));
-    if (n > 0 && write(2, message, static_cast<std::size_t>(n)) < 0) {
-        // Nowhere left to say it.
-    }
+    std::fprintf(stderr, "coaxzo: write error: %s\n", ErrorText(error));
+    std::fflush(stderr);
     std::_Exit(1);
 }
 
@@ -156,13 +154,19 @@ void FlushOutput()
 {
     std::size_t done = 0;
     while (done < output.len) {
-        const ssize_t put = write(output.fd, output.buffer + done, output.len - done);
-        if (put > 0) {
-            done += static_cast<std::size_t>(put);
-        } else if (put < 0 && errno == EAGAIN) {
-            AwaitReady(output.fd, POLLOUT);
-        } else if (!(put < 0 && errno == EINTR)) {
-            FailWrite(put < 0 ? errno : EIO);
+        const IoResult put = WriteSome(output.fd, output.buffer + done, output.len - done);
+        switch (put.status) {
+            case IoStatus::kMoved:
+                done += put.count;
+                break;
+            case IoStatus::kInterrupted:
+                break;
+            case IoStatus::kWouldBlock:
+                AwaitWritable(output.fd);
+                break;
+            case IoStatus::kEnd:
+            case IoStatus::kFailed:
+                FailWrite(put.error);
         }
     }
     output.len = 0;
@@ -231,9 +235,13 @@ void GetAck()
     ClrScreen();
 }
 
+// An interactive console's read delivered exactly the line last received,
+// so emptying the buffer drops the unread rest of that line and nothing
+// typed after it, and never waits. From a file or pipe the buffer holds
+// lines not typed yet in any sense, so nothing is dropped.
 void FlushInput()
 {
-    if (input.terminal)
+    if (input.interactive)
         input.pos = input.len;
 }
 

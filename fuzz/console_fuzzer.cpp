@@ -3,17 +3,20 @@
 // sequence ends once input runs out.
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
-#include "fuzz/fuzz_io.h"
+#include "fuzz/screen_check.h"
+#include "tests/console_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 4)
         return 0;
     const std::uint8_t* script = data;
-    OpenConsoleOn(data + 4, size - 4);
+    OpenConsoleOnFile(std::string(reinterpret_cast<const char*>(data) + 4, size - 4));
 
     double field = 0;
     LineBuffer line = "";
@@ -37,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
         }
     }
-    RequireOnlyFiniteNumbers(CloseConsole());
+    RequireOnlyFiniteNumbers(PrintedSoFar());
+    CloseConsoleFiles();
     return 0;
 }

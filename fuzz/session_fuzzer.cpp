@@ -1,16 +1,20 @@
 // A whole measurement session typed from arbitrary bytes: it must end, with
 // status 0 or 1, showing only finite numbers.
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "console/console.h"
-#include "fuzz/fuzz_io.h"
+#include "fuzz/screen_check.h"
+#include "tests/console_harness.h"
 #include "measurement/measurement_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    OpenConsoleOn(data, size);
+    OpenConsoleOnFile(std::string(reinterpret_cast<const char*>(data), size));
     const int status = RunMeasurement();
-    const std::string screen = CloseConsole();
+    const std::string screen = PrintedSoFar();
+    CloseConsoleFiles();
     if (status != 0 && status != 1)
         std::abort();
     RequireOnlyFiniteNumbers(screen);

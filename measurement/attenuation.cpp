@@ -8,20 +8,24 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "measurement/physical_constants.h"
 
 namespace {
 
 // Frequency in MHz at which the line is k half wavelengths long.
 double HalfWaveFrequency(const LineRecord& line, double k)
 {
-    return line.velf * 299796000 * k * 3.2808333 / (2000000 * line.Feet);
+    return line.velf * kSpeedOfLight * k * kFeetPerMetre / (2000000 * line.Feet);
 }
 
-// True when every frequency the menu can name comes out finite and the loss
-// has a nonzero divisor.
+// True when the person was shown a Zo and a velocity factor that are not
+// zero, every frequency the menu can name comes out finite, and the loss has
+// a nonzero divisor. A Zo below 0.0005 ohm printed as 0.000, and a velocity
+// factor below 0.00005 as 0.0000: the loss would divide by what the screen
+// called zero.
 bool CanCalculate(const LineRecord& line)
 {
-    if (line.Feet == 0 || line.velf == 0 || line.Ro == 0)
+    if (line.Feet == 0 || std::fabs(line.velf) < 0.00005 || line.Ro < 0.0005)
         return false;
     for (int k = 1; k <= 9; ++k)
         if (!std::isfinite(HalfWaveFrequency(line, k)))

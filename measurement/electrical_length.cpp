@@ -38,14 +38,14 @@ void AskFrequencies(LineRecord& line)
 
 }  // namespace
 
-Resonances MeasureElectricalLength(LineRecord& line)
+ResonanceVerdict MeasureElectricalLength(LineRecord& line)
 {
     AskFrequencies(line);
 
     if (!(line.fn < line.f0 && line.f0 < line.fnplus2))
-        return Resonances::kNotStraddled;
+        return ResonanceVerdict::kNotStraddled;
     if (!(line.fn > 0))
-        return Resonances::kFnNotPositive;
+        return ResonanceVerdict::kFnNotPositive;
 
     const double n = (2 * line.fn) / (line.fnplus2 - line.fn);
     const double flambda = (4 * line.fn) / n;
@@ -58,7 +58,7 @@ Resonances MeasureElectricalLength(LineRecord& line)
     // or a negative frequency.
     if (!(f1 > 0) || !std::isfinite(f1) || !std::isfinite(n) || !std::isfinite(flambda) ||
         !std::isfinite(length) || !std::isfinite(degrees) || !std::isfinite(f2))
-        return Resonances::kTooFarApart;
+        return ResonanceVerdict::kTooFarApart;
 
     line.n = n;
     line.flambda = flambda;
@@ -75,5 +75,5 @@ Resonances MeasureElectricalLength(LineRecord& line)
     Print("\nThis cable is %6.3f wavelengths ( %6.3f degrees) long at %6.3f MHz.\n", line.length,
           line.degrees, line.f0);
     GetAck();
-    return Resonances::kAccepted;
+    return ResonanceVerdict::kAccepted;
 }

@@ -5,7 +5,7 @@
 #include "measurement/line_record.h"
 
 // What the stage made of the three frequencies entered.
-enum class Resonances {
+enum class ResonanceVerdict {
     kAccepted,
     kNotStraddled,   // fn < f0 < fn+2 does not hold
     kFnNotPositive,  // fn is zero or below
@@ -14,4 +14,4 @@ enum class Resonances {
 
 // Asks for f0, fn and fn+2; on acceptance prints the length and sets n,
 // flambda, length, degrees, f1 and f2.
-Resonances MeasureElectricalLength(LineRecord& line);
+ResonanceVerdict MeasureElectricalLength(LineRecord& line);

@@ -5,7 +5,7 @@
 
 int main()
 {
-    ConsoleOpen(0, 1);
+    OpenConsole(0, 1);
     const int status = RunMeasurement();
     FlushOutput();
     return status;

@@ -20,14 +20,14 @@ void PrintTitle()
 }
 
 // Says why the resonance entries were turned down.
-void PrintRejection(Resonances verdict)
+void PrintRejection(ResonanceVerdict verdict)
 {
-    if (verdict == Resonances::kFnNotPositive) {
+    if (verdict == ResonanceVerdict::kFnNotPositive) {
         Print("\n\n\nThe entries are in error. The frequency fn must be above zero.\n");
         return;
     }
     Print("\n\n\nThe entries are in error. The two frequencies where R is minimum \n");
-    if (verdict == Resonances::kNotStraddled)
+    if (verdict == ResonanceVerdict::kNotStraddled)
         Print("should straddle the frequency of interest.\n");
     else
         Print("are too far apart for the frequency of interest.\n");
@@ -40,8 +40,8 @@ int RunMeasurement()
     for (;;) {
         LineRecord line;
         PrintTitle();
-        const Resonances verdict = MeasureElectricalLength(line);
-        if (verdict == Resonances::kAccepted) {
+        const ResonanceVerdict verdict = MeasureElectricalLength(line);
+        if (verdict == ResonanceVerdict::kAccepted) {
             MeasureCharacteristicImpedance(line);
             MeasureVelocityFactor(line);
             GetAck();

@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "console/console.h"
+#include "measurement/physical_constants.h"
 
 void MeasureVelocityFactor(LineRecord& line)
 {
     Print("\n\n\n\n\nEnter the length of the line (in feet) to calculate VF:   ");
     GetNumber(line.Feet);
 
-    // Metres (Feet / 3.2808333) times 360 times f0 in Hz, over c times the
+    // Metres (Feet / kFeetPerMetre) times 360 times f0 in Hz, over c times the
     // electrical length in degrees; 2 x 3.141592654 x 57.29577950560105 is
     // exactly 360 in double arithmetic.
     line.velf = line.Feet * 2 * 3.141592654 * line.f0 * 1000000 * 57.29577950560105 /
-                (299796000 * line.degrees * 3.2808333);
+                (kSpeedOfLight * line.degrees * kFeetPerMetre);
 
     if (!std::isfinite(line.velf)) {
         line.velf = 0;

@@ -8,9 +8,10 @@ import cmath
 import math
 import re
 import subprocess
+import threading
 import unittest
 
-from screens import Binary
+from screens import Binary, OUTPUT_LIMIT
 
 C = 299792458.0  # m/s
 FT = 0.3048  # m
@@ -85,13 +86,21 @@ class Bench:
     from the instruments, and collects the results."""
 
     def __init__(self):
-        self.proc = subprocess.Popen([Binary.path], stdin=subprocess.PIPE,
+        self.proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE)
+        # A session that loops or hangs is stopped, not waited on forever.
+        self.watchdog = threading.Timer(60, self.proc.kill)
+        self.watchdog.start()
         self.screen = ""
+        self.total = 0
 
     def read_to(self, prompt):
         self.screen = ""
         while not self.screen.endswith(prompt):
+            self.total += 1
+            if self.total > OUTPUT_LIMIT:
+                self.proc.kill()
+                raise AssertionError("the program printed more than %d bytes" % OUTPUT_LIMIT)
             ch = self.proc.stdout.read(1)
             if not ch:
                 raise AssertionError("program ended before %r: %r" % (prompt, self.screen))
@@ -111,9 +120,11 @@ class Bench:
 
     def finish(self):
         self.proc.stdin.close()
-        rest = self.proc.stdout.read().decode("latin-1")
+        rest = self.proc.stdout.read(OUTPUT_LIMIT).decode("latin-1")
         self.proc.stdout.close()
-        return rest, self.proc.wait(timeout=30)
+        status = self.proc.wait(timeout=30)
+        self.watchdog.cancel()
+        return rest, status
 
 
 ENTER = "Please press ENTER "

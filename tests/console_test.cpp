@@ -2,75 +2,35 @@
 // standing in for standard input, exact text back from a file standing in for
 // standard output.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
+#include "tests/console_harness.h"
 
 namespace {
 
-// Creates an anonymous file holding bytes, positioned at its start.
-int FileHolding(const std::string& bytes)
-{
-    const int fd = memfd_create("console", 0);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0)
-            break;
-        done += static_cast<std::size_t>(put);
-    }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
 class ConsoleTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (in_ >= 0)
-            close(in_);
-        if (out_ >= 0)
-            close(out_);
-        in_ = out_ = -1;
-    }
+    void TearDown() override { CloseConsoleFiles(); }
 
     // Attaches the console to the given input and an empty output, in place
     // of those of an earlier Feed.
-    void Feed(const std::string& bytes)
-    {
-        TearDown();
-        in_ = FileHolding(bytes);
-        out_ = FileHolding("");
-        ConsoleOpen(in_, out_);
-    }
+    static void Feed(const std::string& bytes) { OpenConsoleOnFile(bytes); }
 
     // Everything printed so far.
-    std::string Printed()
-    {
-        FlushOutput();
-        std::string text;
-        char chunk[4096];
-        lseek(out_, 0, SEEK_SET);
-        for (ssize_t got; (got = read(out_, chunk, sizeof chunk)) > 0;)
-            text.append(chunk, static_cast<std::size_t>(got));
-        return text;
-    }
+    static std::string Printed() { return PrintedSoFar(); }
 
     // The pending rest of the current line (up to 19 characters of it).
-    std::string RestOfLine()
+    static std::string RestOfLine()
     {
         LineBuffer rest = "";
         GetLine(rest);
         return rest;
     }
-
-    int in_ = -1;
-    int out_ = -1;
 };
 
 const std::string kClear(25, '\n');
@@ -95,6 +55,12 @@ std::string NameOf(const ::testing::TestParamInfo<NumberCase>& info)
     return info.param.name;
 }
 
+// A failing case is reported by what was typed.
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.typed);
+}
+
 class NumberEntry : public ConsoleTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberEntry, StoresValueAndLeavesRestOfLinePending)
@@ -116,6 +82,7 @@ const NumberCase kNumbers[] = {
     {"Integer", "15", 15.0, ""},
     {"Fraction", "14.2", 14.2, ""},
     {"LeadingBlanksAndTab", "  \t 12.5", 12.5, ""},
+    {"LeadingVerticalTabAndFormFeed", "\v\f\r12.5", 12.5, ""},
     {"PlusSign", "+3.5", 3.5, ""},
     {"MinusSign", "-350", -350.0, ""},
     {"NegativeZeroKeepsSign", "-0", -0.0, ""},
@@ -139,7 +106,10 @@ const NumberCase kNumbers[] = {
     {"BelowRangeKeepsSign", "-1e-400", -0.0, ""},
     {"SmallestSubnormal", "4.9406564584124654e-324", 4.9406564584124654e-324, ""},
     {"LargestDouble", "1.7976931348623157e308", DBL_MAX, ""},
+    {"LargestPowerOfTenInRange", "1e308", 1e308, ""},
+    {"BeyondRangeNegativeKeepsSign", "-1e999", -DBL_MAX, ""},
     {"Letters", "abc", kUnchanged, "abc"},
+    {"ByteAboveAsciiIsText", "\xc2\xbd", kUnchanged, "\xc2\xbd"},
     {"SignThenLetter", "-x", kUnchanged, "x"},
     {"LonePoint", ".", kUnchanged, ""},
     {"SignThenBlank", "- 5", kUnchanged, " 5"},
@@ -152,9 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Syntax, NumberEntry, ::testing::ValuesIn(kNumbers), Nam
 
 // Decimal digits of m x 5^k, which is m x 2^-k scaled by 10^k: an exact
 // decimal for a binary fraction.
-std::string DigitsOfFivePower(int k, int m)
+std::string DigitsOfFivePower(int k, unsigned long long m)
 {
-    std::string reversed(1, static_cast<char>('0' + m));
+    std::string reversed;
+    for (; m > 0; m /= 10)
+        reversed.push_back(static_cast<char>('0' + m % 10));
     for (int step = 0; step < k; ++step) {
         int carry = 0;
         for (char& digit : reversed) {
@@ -171,9 +143,13 @@ std::string DigitsOfFivePower(int k, int m)
 TEST_F(ConsoleTest, LongDigitStringsRoundExactly)
 {
     // Half the smallest subnormal, 2^-1075, and three halves of it: exact
-    // ties whose 752 digits all count, rounding to the even neighbour.
+    // ties whose 752 digits all count, rounding to the even neighbour. The
+    // longest tie of all lies just below the smallest normal double: the
+    // 768 digits of (2^53 - 1) x 5^1075, times 10^-1075, halfway between
+    // 2^-1022 and the largest subnormal, rounding up to the even 2^-1022.
     const std::string half = DigitsOfFivePower(1075, 1);
     const std::string three_halves = DigitsOfFivePower(1075, 3);
+    const std::string longest = DigitsOfFivePower(1075, (1ULL << 53) - 1);
     const double smallest = 4.9406564584124654e-324;
     struct {
         std::string typed;
@@ -181,6 +157,7 @@ TEST_F(ConsoleTest, LongDigitStringsRoundExactly)
     } const cases[] = {
         {half + "e-1075", 0.0},
         {three_halves + "e-1075", 2 * smallest},
+        {longest + "e-1075", DBL_MIN},
         // A nonzero digit far beyond the digits kept still breaks the tie.
         {half + std::string(2000, '0') + "1e-3076", smallest},
         {"0." + std::string(1074, '0') + half + std::string(3000, '0'), 0.0},
@@ -314,6 +291,51 @@ TEST_F(ConsoleTest, PrintedTextReachesTheOutputBeforeEachRead)
     // Exact ties round to the even digit; a negative zero keeps its sign.
     Print("%6.3f|%6.3f|%4.4f|%6.3f", 0.0625, 0.1875, 0.66712, -0.0);
     EXPECT_EQ(Printed(), "Enter:   0.062| 0.188|0.6671|-0.000");
+}
+
+// ---------------------------------------------------------------------------
+// Output buffer
+// ---------------------------------------------------------------------------
+
+// Reports where two long texts first differ, instead of printing them whole.
+::testing::AssertionResult SameText(const std::string& got, const std::string& want)
+{
+    if (got == want)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        ++at;
+    return ::testing::AssertionFailure() << "got " << got.size() << " bytes, want "
+                                         << want.size() << ", first difference at " << at;
+}
+
+TEST_F(ConsoleTest, TextOfAnyLengthArrivesWholeWhateverTheBufferHeld)
+{
+    // Lengths around the 8 KiB output buffer, already filled and then
+    // printed, as fixed text and through the formatted path (whose one line
+    // must fit the buffer).
+    const std::size_t filled[] = {0, 1, 4096, 8190, 8191, 8192, 8193, 16384};
+    const std::size_t fixed[] = {1, 2, 8191, 8192, 8193, 20000};
+    const std::size_t formatted[] = {1, 100, 8190, 8191};
+    for (const std::size_t before : filled) {
+        const std::string first(before, 'a');
+        for (const std::size_t size : fixed) {
+            Feed("");
+            const std::string second(size, 'b');
+            Print(first.c_str());
+            Print(second.c_str());
+            EXPECT_TRUE(SameText(Printed(), first + second))
+                << before << " bytes, then " << size << " of fixed text";
+        }
+        for (const std::size_t size : formatted) {
+            Feed("");
+            const std::string second(size - 1, 'c');
+            Print(first.c_str());
+            Print("%s%d", second.c_str(), 7);
+            EXPECT_TRUE(SameText(Printed(), first + second + "7"))
+                << before << " bytes, then " << size << " formatted";
+        }
+    }
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 """Whole sessions: readings piped into the real binary, the transcript and the
 exit status compared with what the screens must show."""
 
+import fcntl
+import os
 import pathlib
 import subprocess
 import sys
+import threading
+import time
 import unittest
 
 from screens import (ATTENUATION_REFUSED, CLEAR, FN_NOT_POSITIVE, NOT_STRADDLED, PAUSE,
                      RESONANCE_PROMPTS, TITLE, TOO_FAR_APART, VF_NOT_CALCULABLE, Binary,
                      bridge_prompts, electrical_length, impedances, loss, loss_not_calculable,
-                     loss_prompt, menu, run, velocity_factor, zo, zo_not_calculable)
+                     loss_prompt, menu, OUTPUT_LIMIT, run, velocity_factor, zo,
+                     zo_not_calculable)
 
 # fn = 10, f0 = 15, fn+2 = 20: two quarter wavelengths at 10 MHz, one
 # wavelength at 20 MHz, bridge readings at 12.5 and 17.5 MHz.
@@ -25,6 +30,7 @@ AFTER_ZO_50 = (impedances(("25.000", " 0.000"), ("100.000", " 0.000"))
                + zo("15.000", "50.000", " 0.000"))
 
 LARGEST = "%.3f" % sys.float_info.max
+HUGE = "%.3f" % 1e100
 
 
 class Session(unittest.TestCase):
@@ -74,10 +80,13 @@ class WorkedExamples(Session):
                                        ("40.000", "-20.000"), ("44.721", " 0.000")),
             "negative reactance": ("50\n-125\n50\n-175\n", ("50.000", "-10.000"),
                                    ("50.000", "-10.000"), ("50.000", "-10.000")),
-            "purely inductive": ("0\n625\n0\n875\n", (" 0.000", "50.000"), (" 0.000", "50.000"),
-                                 (" 0.000", "50.000")),
-            "purely capacitive": ("0\n-625\n0\n-875\n", (" 0.000", "-50.000"),
-                                  (" 0.000", "-50.000"), (" 0.000", "-50.000")),
+            "exact ties to even": ("0.0625\n2.34375\n0.0625\n3.28125\n", (" 0.062", " 0.188"),
+                                   (" 0.062", " 0.188"), (" 0.062", " 0.188")),
+            "conjugates, no fused multiply-add": ("40.1\n128.75\n40.1\n-180.25\n",
+                                                  ("40.100", "10.300"), ("40.100", "-10.300"),
+                                                  ("41.402", " 0.000")),
+            "Zo that prints as 0.001": ("0.0006\n0\n0.0006\n0\n", (" 0.001", " 0.000"),
+                                        (" 0.001", " 0.000"), (" 0.001", " 0.000")),
         }
         for name, (readings, zf1, zf2, (ro, xo)) in cases.items():
             with self.subTest(name):
@@ -101,6 +110,25 @@ class WorkedExamples(Session):
                                  + loss_prompt(floss) + loss(floss, db))
 
 
+class RoundingBoundaries(Session):
+    def test_figures_next_to_a_rounding_boundary(self):
+        # 100 ft with fn+2 just above 20 MHz: the velocity factor and the
+        # menu frequencies sit next to a rounding boundary, where a constant
+        # off in its last digits changes a printed digit.
+        cases = {
+            "20.00025": ("269.993", "2.0334", ["10.000", "20.000", "30.001", "40.001", "50.001"]),
+            "20.00049": ("269.987", "2.0335", ["10.000", "20.001", "30.001", "40.002", "50.002"]),
+        }
+        for fnplus2, (degrees, velf, frequencies) in cases.items():
+            with self.subTest(fnplus2):
+                out = self.play("15\n10\n%s\n\n\n\n%s100\nq\n" % (fnplus2, ZO_50), 0)
+                self.assertEqual(out, TITLE + RESONANCE_PROMPTS
+                                 + electrical_length("2.000", "10.000", "20.001", "0.750",
+                                                     degrees, "15.000")
+                                 + BRIDGE_15 + AFTER_ZO_50 + velocity_factor(velf)
+                                 + menu(frequencies))
+
+
 class Rejections(Session):
     def test_entries_turned_down_start_a_fresh_pass(self):
         cases = {
@@ -110,7 +138,9 @@ class Rejections(Session):
             "fn zero": ("15\n0\n20\n", FN_NOT_POSITIVE),
             "fn negative": ("15\n-5\n20\n", FN_NOT_POSITIVE),
             "f1 below zero": ("2\n1\n21\n", TOO_FAR_APART),
+            "f1 zero": ("2\n1\n9\n", TOO_FAR_APART),
             "length not finite": ("1\n1e-300\n1e300\n", TOO_FAR_APART),
+            "f2 beyond the range": ("1.65e308\n2.1e-16\n1.69e308\n", TOO_FAR_APART),
             "text after fn": ("15\n10 MHz\n", NOT_STRADDLED),
         }
         # The fresh pass meets the end of input, so its zeroed record fails
@@ -151,8 +181,10 @@ class Menu(Session):
                                  + MENU_20)
 
     def test_answer_choosing_nothing_asks_again(self):
-        answers = ["", "0", "\t5", "z", " " * 19 + "5"]
+        answers = ["", "0", "\t5", "z", " " * 19 + "5", "\u00bd"]
         out = self.play(LINE_15 + ZO_50 + "32.808333\n" + "\n".join(answers) + "\n2\n1.5\n", 0)
+        # (a byte above 0x7F, here in "\u00bd" as UTF-8, is a character like
+        # any other, not the end of input)
         asked = (MENU_20 + CLEAR) * len(answers) + MENU_20
         self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + asked
                          + loss_prompt("20.000") + loss("20.000", " 0.794"))
@@ -163,7 +195,7 @@ class Menu(Session):
                          + CLEAR + MENU_20)
 
 
-class Rulings(Session):
+class ResultsThatCannotBeCalculated(Session):
     def test_results_that_cannot_be_calculated(self):
         cases = {
             "zero impedance": ("0\n0\n0\n0\n32.808333\n",
@@ -171,6 +203,20 @@ class Rulings(Session):
                                + zo_not_calculable("15.000") + velocity_factor("0.6671")),
             "zero length": (ZO_50 + "0\n", AFTER_ZO_50 + velocity_factor("0.0000")),
             "length too long": (ZO_50 + "1e308\n", AFTER_ZO_50 + VF_NOT_CALCULABLE),
+            # The screen showed a Zo or a velocity factor of zero; the loss
+            # would divide by it.
+            "purely inductive": ("0\n625\n0\n875\n32.808333\n",
+                                 impedances((" 0.000", "50.000"), (" 0.000", "50.000"))
+                                 + zo("15.000", " 0.000", "50.000") + velocity_factor("0.6671")),
+            "purely capacitive": ("0\n-625\n0\n-875\n32.808333\n",
+                                  impedances((" 0.000", "-50.000"), (" 0.000", "-50.000"))
+                                  + zo("15.000", " 0.000", "-50.000") + velocity_factor("0.6671")),
+            "length that prints as zero": (ZO_50 + "1e-10\n", AFTER_ZO_50 + velocity_factor("0.0000")),
+            # Z as written overflows where hypot would not: no Zo, and no
+            # attenuation test on a Zo left over from the product.
+            "product beyond the range": ("1e100\n0\n1e100\n0\n32.808333\n",
+                                         impedances((HUGE, " 0.000"), (HUGE, " 0.000"))
+                                         + zo_not_calculable("15.000") + velocity_factor("0.6671")),
         }
         for name, (readings, screens) in cases.items():
             with self.subTest(name):
@@ -186,11 +232,13 @@ class Rulings(Session):
         out = self.play(LINE_15 + ZO_50 + "32.808333\n7\n", 1)
         self.assertTrue(out.endswith(loss_prompt("70.000") + loss("70.000", " 0.000")), out)
 
-    def test_huge_dial_reading_held_at_largest_double(self):
+    def test_huge_dial_reading_held_at_largest_double_of_its_sign(self):
         # f1 = 0.125 MHz, so the dial reading 1e308 means 8e308 ohms.
-        out = self.play("0.15\n0.1\n0.2\n\n\n\n50\n1e308\n50\n0\n", 1)
-        self.assertIn(impedances(("50.000", LARGEST), ("50.000", " 0.000"))
-                      + zo_not_calculable(" 0.150"), out)
+        for dial, shown in (("1e308", LARGEST), ("-1e308", "-" + LARGEST)):
+            with self.subTest(dial):
+                out = self.play("0.15\n0.1\n0.2\n\n\n\n50\n%s\n50\n0\n" % dial, 1)
+                self.assertIn(impedances(("50.000", shown), ("50.000", " 0.000"))
+                              + zo_not_calculable(" 0.150"), out)
 
 
 class FuzzInputs(Session):
@@ -202,6 +250,53 @@ class FuzzInputs(Session):
         for path in inputs:
             with self.subTest(path.name):
                 self.play(path.read_bytes(), (0, 1), timeout=30)
+
+
+class NonBlockingDescriptors(unittest.TestCase):
+    """Descriptors handed over non-blocking, with a late writer on the input
+    and a slow reader on the output: the whole transcript arrives, and the
+    program waits for them instead of spinning."""
+
+    @unittest.skipIf(Binary.runner or not hasattr(os, "wait4"), "POSIX descriptors only")
+    def test_late_writer_and_slow_reader(self):
+        rejected = "15\n20\n10\n" * 6  # fresh passes make output beyond the pipe
+        readings = (rejected + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
+        in_read, in_write = os.pipe()
+        out_read, out_write = os.pipe()
+        fcntl.fcntl(out_write, 1031, 4096)  # F_SETPIPE_SZ: the smallest pipe there is
+        os.set_blocking(in_read, False)
+        os.set_blocking(out_write, False)
+        proc = subprocess.Popen(Binary.command(), stdin=in_read, stdout=out_write)
+        os.close(in_read)
+        os.close(out_write)
+
+        def write_late():
+            for at in range(0, len(readings), 4):
+                time.sleep(0.05)
+                os.write(in_write, readings[at:at + 4])
+            os.close(in_write)
+
+        writer = threading.Thread(target=write_late)
+        started = time.monotonic()
+        writer.start()
+        out = b""
+        with os.fdopen(out_read, "rb", buffering=0) as pipe:
+            while chunk := pipe.read(512):
+                out += chunk
+                time.sleep(0.01)
+                self.assertLess(len(out), OUTPUT_LIMIT)
+        writer.join()
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        elapsed = time.monotonic() - started
+        self.assertEqual(proc.returncode, 0)
+        self.assertEqual(out.decode("latin-1"), (TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE) * 6
+                         + START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + loss_prompt("70.000") + loss("70.000", " 0.794"))
+        # Spinning on a descriptor that is not ready would burn the whole
+        # session's time; waiting costs almost none of it.
+        self.assertGreater(elapsed, 0.5)
+        self.assertLess(usage.ru_utime + usage.ru_stime, 0.2 * elapsed)
 
 
 class Output(unittest.TestCase):

@@ -6,8 +6,11 @@ examples; nothing here recomputes what the program computes.
 """
 
 import argparse
+import os
+import shlex
 import subprocess
 import sys
+import threading
 
 CLEAR = "\n" * 25
 PAUSE = "\n" * 6 + " " * 21 + "Please press ENTER " + CLEAR
@@ -122,23 +125,82 @@ def loss_not_calculable(floss):
 
 
 class Binary:
-    """The coaxzo executable under test, named on the command line."""
+    """The coaxzo executable under test, named on the command line, and the
+    command that runs it there (wine for a Windows build, qemu for another
+    processor), if any."""
     path = None
+    runner = []
+
+    @classmethod
+    def command(cls):
+        return [*cls.runner, cls.path]
+
+    @classmethod
+    def is_windows(cls):
+        return cls.path.endswith(".exe")
 
     @classmethod
     def parse_args(cls):
         parser = argparse.ArgumentParser()
         parser.add_argument("--binary", required=True)
+        parser.add_argument("--runner", default="", help="command that runs the binary")
         args, rest = parser.parse_known_args()
-        cls.path = args.binary
+        cls.path = os.path.abspath(args.binary)
+        cls.runner = shlex.split(args.runner)
         return [sys.argv[0]] + rest
 
 
-def run(readings, args=(), stdout=subprocess.PIPE, timeout=60):
-    """Runs the program on a readings file given as text or bytes; returns
-    (transcript, exit status, standard error)."""
+# No session prints anywhere near this much; a fault that loops printing
+# would fill the disk.
+OUTPUT_LIMIT = 1 << 22
+
+
+def bounded_output(stream, proc, limit=OUTPUT_LIMIT):
+    """Reads stream to its end; kills proc and fails once it passes limit."""
+    chunks, size = [], 0
+    while chunk := stream.read1(65536):
+        chunks.append(chunk)
+        size += len(chunk)
+        if size > limit:
+            proc.kill()
+            raise AssertionError("the program printed more than %d bytes" % limit)
+    return b"".join(chunks)
+
+
+def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, stdin=None):
+    """Runs the program on a readings file given as text or bytes (or on the
+    open file stdin), with bounded output and time; returns (transcript,
+    exit status, standard error)."""
     data = readings.encode() if isinstance(readings, str) else readings
-    done = subprocess.run([Binary.path, *args], input=data, stdout=stdout,
-                          stderr=subprocess.PIPE, timeout=timeout)
-    out = done.stdout.decode("latin-1") if done.stdout is not None else ""
-    return out, done.returncode, done.stderr.decode()
+    proc = subprocess.Popen(Binary.command() + list(args),
+                            stdin=stdin if stdin is not None else subprocess.PIPE,
+                            stdout=stdout, stderr=subprocess.PIPE)
+    timed_out = []
+    timer = threading.Timer(timeout, lambda: (timed_out.append(True), proc.kill()))
+    timer.start()
+    err = []
+    feeders = [threading.Thread(target=lambda: err.append(proc.stderr.read()))]
+    if stdin is None:
+        def feed():
+            try:
+                proc.stdin.write(data)
+                proc.stdin.close()
+            except (BrokenPipeError, ValueError):
+                pass
+        feeders.append(threading.Thread(target=feed))
+    for thread in feeders:
+        thread.start()
+    try:
+        out = bounded_output(proc.stdout, proc) if stdout == subprocess.PIPE else b""
+        status = proc.wait()
+    finally:
+        timer.cancel()
+        proc.kill()
+        for thread in feeders:
+            thread.join()
+        for stream in (proc.stdout, proc.stderr):
+            if stream is not None:
+                stream.close()
+    if timed_out:
+        raise AssertionError("the session ran past %s s" % timeout)
+    return out.decode("latin-1"), status, b"".join(err).decode("latin-1")

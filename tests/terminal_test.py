@@ -2,12 +2,15 @@
 user would, waiting where it must and answering lines typed ahead in turn."""
 
 import os
+import pathlib
 import pty
+import subprocess
+import tempfile
 import select
 import time
 import unittest
 
-from screens import Binary
+from screens import Binary, OUTPUT_LIMIT, run
 
 QUIET = 0.4  # long enough to see that the program is waiting
 
@@ -15,11 +18,17 @@ QUIET = 0.4  # long enough to see that the program is waiting
 class Terminal:
     """coaxzo running on the slave side of a pseudo-terminal."""
 
-    def __init__(self):
+    def __init__(self, stdout=None):
+        """stdout, if given, is a descriptor the program writes to instead
+        of the terminal (as with coaxzo | tee log)."""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.execv(Binary.path, [Binary.path])
+            if stdout is not None:
+                os.dup2(stdout, 1)
+            command = Binary.command()
+            os.execvp(command[0], command)
         self.seen = ""
+        self.total = 0
 
     def type(self, keys):
         os.write(self.fd, keys.encode())
@@ -40,6 +49,9 @@ class Terminal:
                 break
             came += chunk
         self.seen += came
+        self.total += len(came)
+        if self.total > OUTPUT_LIMIT:
+            raise AssertionError("the program printed more than %d bytes" % OUTPUT_LIMIT)
         return came
 
     def expect(self, text, timeout=10):
@@ -52,8 +64,9 @@ class Terminal:
         self.seen = self.seen[self.seen.index(text) + len(text):]
 
     def stays_quiet(self):
-        """True when the program prints nothing more: it is waiting."""
-        return self.read_for(QUIET).strip(" \r\n") == ""
+        """True when the program has printed nothing beyond the last text
+        expected, and prints nothing more for a while: it is waiting."""
+        return (self.seen + self.read_for(QUIET)).strip(" \r\n") == ""
 
     def exit_status(self, timeout=10):
         end = time.monotonic() + timeout
@@ -137,6 +150,65 @@ class Keyboard(unittest.TestCase):
         t.type("\x04")  # end of input: no read after it waits again
         t.expect("should straddle the frequency of interest.")
         self.assertEqual(t.exit_status(), 1)
+
+
+class InputAndOutputOfDifferentKinds(unittest.TestCase):
+    """Whether the pause drops pending input depends on standard input
+    alone: typed at a terminal with the output in a pipe, the pause still
+    waits for its own ENTER; a readings file with the screen on a terminal
+    reads exactly as it does into a pipe."""
+
+    def test_terminal_in_pipe_out(self):
+        read_end, write_end = os.pipe()
+        term = Terminal(stdout=write_end)
+        os.close(write_end)
+        self.addCleanup(term.close)
+        self.addCleanup(os.close, read_end)
+        os.set_blocking(read_end, False)
+        piped = []
+
+        def collect_until(text, timeout=10):
+            end = time.monotonic() + timeout
+            while time.monotonic() < end:
+                try:
+                    chunk = os.read(read_end, 65536)
+                    piped.append(chunk)
+                except BlockingIOError:
+                    pass
+                if text.encode() in b"".join(piped):
+                    return
+                time.sleep(0.02)
+            raise AssertionError("never saw %r in the pipe" % text)
+
+        collect_until(F0_PROMPT)
+        term.type("15\n")
+        collect_until(ENTER)
+        time.sleep(QUIET)
+        try:
+            piped.append(os.read(read_end, 65536))
+        except BlockingIOError:
+            pass
+        after = b"".join(piped).split(ENTER.encode(), 1)[1]
+        self.assertEqual(after.strip(b"\n"), b"", "the pause took the number's own line end")
+        term.type("\n")
+        collect_until(FN_PROMPT)
+
+    def test_readings_file_in_terminal_out(self):
+        readings = pathlib.Path(__file__).resolve().parent.parent / "examples" / "rg58_50ft.txt"
+        expected, status, _ = run(readings.read_bytes())
+        with open(readings, "rb") as stdin:
+            pid, fd = pty.fork()
+            if pid == 0:
+                os.dup2(stdin.fileno(), 0)
+                command = Binary.command()
+                os.execvp(command[0], command)
+        term = Terminal.__new__(Terminal)
+        term.pid, term.fd, term.seen, term.total = pid, fd, "", 0
+        self.addCleanup(term.close)
+        self.assertEqual(term.exit_status(), status)
+        term.read_for(0.2)
+        # The terminal shows each line end as CR LF.
+        self.assertEqual(term.seen.replace("\r\n", "\n"), expected)
 
 
 if __name__ == "__main__":
