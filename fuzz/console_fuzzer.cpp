@@ -2,8 +2,8 @@
 // rest: every number stored is finite, every line fits its buffer, and every
 // sequence ends once input runs out.
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 

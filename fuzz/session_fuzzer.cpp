@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "fuzz/screen_check.h"
-#include "tests/console_harness.h"
 #include "measurement/measurement_run.h"
+#include "tests/console_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

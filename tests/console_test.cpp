@@ -15,14 +15,23 @@ namespace {
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    void TearDown() override { CloseConsoleFiles(); }
+    void TearDown() override
+    {
+        CloseConsoleFiles();
+    }
 
     // Attaches the console to the given input and an empty output, in place
     // of those of an earlier Feed.
-    static void Feed(const std::string& bytes) { OpenConsoleOnFile(bytes); }
+    static void Feed(const std::string& bytes)
+    {
+        OpenConsoleOnFile(bytes);
+    }
 
     // Everything printed so far.
-    static std::string Printed() { return PrintedSoFar(); }
+    static std::string Printed()
+    {
+        return PrintedSoFar();
+    }
 
     // The pending rest of the current line (up to 19 characters of it).
     static std::string RestOfLine()
@@ -305,8 +314,8 @@ TEST_F(ConsoleTest, PrintedTextReachesTheOutputBeforeEachRead)
     std::size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at])
         ++at;
-    return ::testing::AssertionFailure() << "got " << got.size() << " bytes, want "
-                                         << want.size() << ", first difference at " << at;
+    return ::testing::AssertionFailure() << "got " << got.size() << " bytes, want " << want.size()
+                                         << ", first difference at " << at;
 }
 
 TEST_F(ConsoleTest, TextOfAnyLengthArrivesWholeWhateverTheBufferHeld)

@@ -128,6 +128,12 @@ class RoundingBoundaries(Session):
                                  + BRIDGE_15 + AFTER_ZO_50 + velocity_factor(velf)
                                  + menu(frequencies))
 
+    def test_velocity_factor_next_to_a_rounding_boundary(self):
+        # 32.8098 ft at one wavelength at 20 MHz: VF 0.66715014, a part in
+        # 3,000,000 above the boundary between 0.6671 and 0.6672.
+        out = self.play(LINE_15 + ZO_50 + "32.8098\nq\n", 0)
+        self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6672") + MENU_20)
+
 
 class Rejections(Session):
     def test_entries_turned_down_start_a_fresh_pass(self):

@@ -1,7 +1,6 @@
 """The README, the manual page and the install: what they quote is what the
 program prints, and what they promise installs and renders."""
 
-import argparse
 import pathlib
 import re
 import shutil
@@ -10,28 +9,23 @@ import sys
 import tempfile
 import unittest
 
+import accuracy_table
+from screens import Binary, run
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-BINARY = None
-BUILD_DIR = None
 
 
-def transcript_lines(binary, readings_path):
-    with open(readings_path, "rb") as readings:
-        done = subprocess.run([str(binary)], stdin=readings, stdout=subprocess.PIPE, timeout=30)
-    return [line.rstrip() for line in done.stdout.decode().splitlines()], done.returncode
-
-
-def man_example_blocks(text):
-    """The .EX/.EE blocks of the manual page, with its escapes undone."""
-    blocks = re.findall(r"^\.EX\n(.*?)^\.EE$", text, re.S | re.M)
-    return [b.replace("\\-", "-").replace("\\e", "\\") for b in blocks]
+def transcript_lines(readings_path, command=None):
+    """The lines the program prints for a readings file, and its status."""
+    out, status, _ = run(pathlib.Path(readings_path).read_bytes(), command=command)
+    return [line.rstrip() for line in out.splitlines()], status
 
 
 class Quotes(unittest.TestCase):
     def assert_printed(self, block, readings_path):
         """Every non-empty line of block is a line the readings file makes the
         program print, in a run that ends with status 0."""
-        lines, status = transcript_lines(BINARY, readings_path)
+        lines, status = transcript_lines(readings_path)
         self.assertEqual(status, 0)
         for quoted in filter(None, block.splitlines()):
             self.assertIn(quoted.rstrip(), lines)
@@ -51,7 +45,7 @@ class Readme(Quotes):
         readme = (ROOT / "README.md").read_text()
         name, block = re.search(r"<!-- session of (\S+) -->\n```text\n(.*?)```", readme,
                                 re.S).groups()
-        lines, status = transcript_lines(BINARY, ROOT / name)
+        lines, status = transcript_lines(ROOT / name)
         self.assertEqual(status, 0)
         answers = set((ROOT / name).read_text().split("\n"))
         for shown in block.splitlines():
@@ -62,6 +56,14 @@ class Readme(Quotes):
             prompts = [line for line in lines if line and shown.startswith(line)]
             self.assertTrue(shown in lines or any(shown[len(p):].strip() in answers
                                                   for p in prompts), shown)
+
+
+class Accuracy(unittest.TestCase):
+    def test_table_is_what_the_model_cables_give(self):
+        readme = (ROOT / "README.md").read_text()
+        table = re.search(r"<!-- accuracy table -->\n(.*?)<!-- end of accuracy table -->",
+                          readme, re.S).group(1)
+        self.assertEqual(table, "\n".join(accuracy_table.rows()) + "\n")
 
 
 class ManualPage(Quotes):
@@ -83,31 +85,54 @@ class ManualPage(Quotes):
                         "EXAMPLES"):
             self.assertRegex(done.stdout, "(?m)^" + section + "$")
 
-    def test_example_matches_the_program(self):
-        blocks = man_example_blocks(self.page.read_text())
-        readings = next(b for b in blocks if "cat rg58_50ft.txt" in b)
+    @unittest.skipUnless(shutil.which("man"), "man not installed")
+    def test_example_as_man_shows_it_gives_the_quoted_results(self):
+        # What a person copies is what man prints, not the source.
+        shown = self.rendered()
         example = ROOT / "examples" / "rg58_50ft.txt"
-        shown = readings.split("$ cat rg58_50ft.txt\n")[1].split("$ coaxzo")[0]
-        self.assertEqual(shown, example.read_text())
-        self.assert_printed(next(b for b in blocks if "Attenuation at" in b), example)
+
+        command = re.search(r"^(\$ printf .*?[^\\])$", shown, re.S | re.M).group(1)
+        with tempfile.TemporaryDirectory() as folder:
+            subprocess.run(["sh", "-c", command[2:]], cwd=folder, check=True)
+            written = (pathlib.Path(folder) / "rg58_50ft.txt").read_text()
+        self.assertEqual(written, example.read_text())
+
+        listing = shown.split("$ cat rg58_50ft.txt\n")[1].split("$ coaxzo")[0]
+        self.assertEqual(listing.replace("<empty>", ""), example.read_text())
+
+        results = shown.split("prints, among its screens:")[1].split("SEE ALSO")[0]
+        self.assert_printed(results, example)
+
+    def rendered(self):
+        """The page as man shows it, its indentation taken off."""
+        done = subprocess.run(["man", "-l", str(self.page)], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True, check=True,
+                              env={"MANWIDTH": "80", "MANPAGER": "cat", "PAGER": "cat",
+                                   "PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"})
+        return "\n".join(line[7:] if line.startswith(" " * 7) else line
+                         for line in done.stdout.splitlines()) + "\n"
 
 
 class Install(unittest.TestCase):
+    def setUp(self):
+        if Binary.build_dir is None:
+            self.skipTest("no build folder given")
+
     def test_installs_binary_and_manual_page_under_a_prefix(self):
         with tempfile.TemporaryDirectory() as prefix:
-            subprocess.run(["cmake", "--install", str(BUILD_DIR), "--prefix", prefix],
+            subprocess.run(["cmake", "--install", Binary.build_dir, "--prefix", prefix],
                            check=True, stdout=subprocess.DEVNULL)
             installed = pathlib.Path(prefix) / "bin" / "coaxzo"
             self.assertTrue((pathlib.Path(prefix) / "share/man/man1/coaxzo.1").is_file())
+            docs = pathlib.Path(prefix) / "share/doc/coaxzo"
+            self.assertEqual((docs / "README.md").read_text(), (ROOT / "README.md").read_text())
+            for readings in (ROOT / "examples").iterdir():
+                self.assertEqual((docs / "examples" / readings.name).read_bytes(),
+                                 readings.read_bytes())
             example = ROOT / "examples" / "rg6_100ft.txt"
-            self.assertEqual(transcript_lines(installed, example),
-                             transcript_lines(BINARY, example))
+            self.assertEqual(transcript_lines(example, Binary.runner + [str(installed)]),
+                             transcript_lines(example))
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--build-dir", required=True)
-    args, rest = parser.parse_known_args()
-    BINARY, BUILD_DIR = pathlib.Path(args.binary), pathlib.Path(args.build_dir)
-    unittest.main(argv=[sys.argv[0]] + rest)
+    unittest.main(argv=Binary.parse_args())

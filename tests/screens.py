@@ -130,6 +130,7 @@ class Binary:
     processor), if any."""
     path = None
     runner = []
+    build_dir = None
 
     @classmethod
     def command(cls):
@@ -144,7 +145,9 @@ class Binary:
         parser = argparse.ArgumentParser()
         parser.add_argument("--binary", required=True)
         parser.add_argument("--runner", default="", help="command that runs the binary")
+        parser.add_argument("--build-dir", help="the build folder, for the install test")
         args, rest = parser.parse_known_args()
+        cls.build_dir = args.build_dir
         cls.path = os.path.abspath(args.binary)
         cls.runner = shlex.split(args.runner)
         return [sys.argv[0]] + rest
@@ -167,12 +170,12 @@ def bounded_output(stream, proc, limit=OUTPUT_LIMIT):
     return b"".join(chunks)
 
 
-def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, stdin=None):
+def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, stdin=None, command=None):
     """Runs the program on a readings file given as text or bytes (or on the
     open file stdin), with bounded output and time; returns (transcript,
     exit status, standard error)."""
     data = readings.encode() if isinstance(readings, str) else readings
-    proc = subprocess.Popen(Binary.command() + list(args),
+    proc = subprocess.Popen((command or Binary.command()) + list(args),
                             stdin=stdin if stdin is not None else subprocess.PIPE,
                             stdout=stdout, stderr=subprocess.PIPE)
     timed_out = []
