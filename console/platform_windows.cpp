@@ -74,7 +74,8 @@ IoResult WriteSome(int fd, const char* data, std::size_t size)
         const DWORD error = GetLastError();
         // A reader that went away ends the program quietly, as SIGPIPE does
         // on POSIX systems.
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA)
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+            error == ERROR_PIPE_NOT_CONNECTED)
             std::_Exit(1);
         return {IoStatus::kFailed, 0, static_cast<int>(error)};
     }

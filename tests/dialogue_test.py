@@ -310,14 +310,24 @@ class Output(unittest.TestCase):
         with open("/dev/full", "wb") as full:
             _, code, err = run(LINE_15 + ZO_50 + "32.808333\n7\n1.5\n", stdout=full)
         self.assertEqual(code, 1)
-        self.assertEqual(err, "coaxzo: write error: No space left on device\n")
+        if Binary.is_windows():  # the system's words, on its own line end
+            self.assertRegex(err, r"^coaxzo: write error: \S.*\r\n$")
+        else:
+            self.assertEqual(err, "coaxzo: write error: No space left on device\n")
 
     def test_closed_pipe_ends_quietly(self):
-        proc = subprocess.Popen([Binary.path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         proc.stdout.close()
-        _, err = proc.communicate(b"15\n10\n20\n", timeout=30)
-        self.assertEqual(proc.returncode, -13)  # SIGPIPE
+        try:
+            proc.stdin.write(b"15\n10\n20\n")
+            proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        err = proc.stderr.read()
+        proc.stderr.close()
+        # SIGPIPE on POSIX systems; on Windows the program ends with status 1.
+        self.assertEqual(proc.wait(timeout=30), 1 if Binary.is_windows() else -13)
         self.assertEqual(err, b"")
 
 

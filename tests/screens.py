@@ -131,6 +131,7 @@ class Binary:
     path = None
     runner = []
     build_dir = None
+    reference = None
 
     @classmethod
     def command(cls):
@@ -146,9 +147,13 @@ class Binary:
         parser.add_argument("--binary", required=True)
         parser.add_argument("--runner", default="", help="command that runs the binary")
         parser.add_argument("--build-dir", help="the build folder, for the install test")
+        parser.add_argument("--reference", help="the Linux x86-64 build, to compare with")
         args, rest = parser.parse_known_args()
         cls.build_dir = args.build_dir
+        cls.reference = args.reference
         cls.path = os.path.abspath(args.binary)
+        if cls.is_windows():
+            os.environ.setdefault("WINEDEBUG", "-all")
         cls.runner = shlex.split(args.runner)
         return [sys.argv[0]] + rest
 
@@ -173,9 +178,29 @@ def bounded_output(stream, proc, limit=OUTPUT_LIMIT):
 def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, stdin=None, command=None):
     """Runs the program on a readings file given as text or bytes (or on the
     open file stdin), with bounded output and time; returns (transcript,
-    exit status, standard error)."""
+    exit status, standard error).
+
+    Wine now and then fails a run for reasons of its own under parallel
+    load (an empty output or a hang, about 1 run in 2,000), so a Windows
+    build's run that shows nothing at all, or hangs, is tried once more.
+    Every session prints its title, so an empty output is never a result."""
+    command = command or Binary.command()
+    if not (command[-1].endswith(".exe") and stdin is None and stdout == subprocess.PIPE):
+        return run_once(readings, args, stdout, timeout, stdin, command)
+    try:
+        result = run_once(readings, args, stdout, timeout, stdin, command)
+        if result[0]:
+            return result
+    except AssertionError as failure:
+        if "ran past" not in str(failure):
+            raise
+    return run_once(readings, args, stdout, timeout, stdin, command)
+
+
+def run_once(readings, args, stdout, timeout, stdin, command):
+    """One run of the program, as run describes."""
     data = readings.encode() if isinstance(readings, str) else readings
-    proc = subprocess.Popen((command or Binary.command()) + list(args),
+    proc = subprocess.Popen(command + list(args),
                             stdin=stdin if stdin is not None else subprocess.PIPE,
                             stdout=stdout, stderr=subprocess.PIPE)
     timed_out = []
