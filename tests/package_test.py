@@ -1,0 +1,110 @@
+"""The packages hold what they should, and the program in each runs the
+example readings files to the results the README quotes.
+
+Usage: python3 tests/package_test.py [--deb F.deb [--runner CMD]] [--tgz F.tar.gz] [--zip F.zip --runner wine]
+Each package named is unpacked into a temporary folder and checked.
+"""
+
+import argparse
+import pathlib
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import unittest
+import zipfile
+
+from screens import run
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ARGS = None
+
+
+def quoted_results():
+    """The README's quoted results, by readings file name."""
+    readme = (ROOT / "README.md").read_text()
+    quotes = re.findall(r"<!-- results of examples/(\S+) -->\n```text\n(.*?)```", readme, re.S)
+    return {name: block.splitlines() for name, block in quotes}
+
+
+class Package(unittest.TestCase):
+    def unpacked(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        return pathlib.Path(folder.name)
+
+    def assert_runs_examples(self, command, examples):
+        """command runs the packaged program on each packaged example file
+        to the README's quoted results, with status 0."""
+        quotes = quoted_results()
+        self.assertEqual(sorted(p.name for p in examples.iterdir()), sorted(quotes))
+        for name, lines in quotes.items():
+            with self.subTest(name):
+                out, status, _ = run((examples / name).read_bytes(), command=command)
+                self.assertEqual(status, 0)
+                shown = [line.rstrip() for line in out.splitlines()]
+                for line in lines:
+                    self.assertIn(line.rstrip(), shown)
+
+    def test_deb(self):
+        if not ARGS.deb:
+            self.skipTest("no .deb given")
+        info = subprocess.run(["dpkg-deb", "-f", ARGS.deb], capture_output=True, text=True,
+                              check=True).stdout
+        self.assertRegex(info, r"(?m)^Package: coaxzo$")
+        self.assertRegex(info, r"(?m)^Section: hamradio$")
+        self.assertRegex(info, r"(?m)^Description: measure a coaxial cable")
+        arch = re.search(r"(?m)^Architecture: (\S+)$", info).group(1)
+        self.assertTrue(pathlib.Path(ARGS.deb).name.endswith("_%s.deb" % arch))
+        root = self.unpacked()
+        subprocess.run(["dpkg-deb", "-x", ARGS.deb, str(root)], check=True)
+        for path in ("usr/bin/coaxzo", "usr/share/man/man1/coaxzo.1.gz",
+                     "usr/share/doc/coaxzo/README.md", "usr/share/doc/coaxzo/copyright",
+                     "usr/share/doc/coaxzo/changelog.gz"):
+            self.assertTrue((root / path).is_file(), path)
+        self.assertEqual((root / "usr/share/doc/coaxzo/copyright").read_text(),
+                         (ROOT / "LICENSE").read_text())
+        if shutil.which("lintian"):
+            done = subprocess.run(["lintian", ARGS.deb], capture_output=True, text=True)
+            self.assertNotRegex(done.stdout, r"(?m)^E:", done.stdout)
+        self.assert_runs_examples(ARGS.runner + [str(root / "usr/bin/coaxzo")],
+                                  root / "usr/share/doc/coaxzo/examples")
+
+    def test_tgz(self):
+        if not ARGS.tgz:
+            self.skipTest("no .tar.gz given")
+        root = self.unpacked()
+        with tarfile.open(ARGS.tgz) as archive:
+            archive.extractall(root, filter="data")
+        (top,) = root.iterdir()
+        for path in ("bin/coaxzo", "share/man/man1/coaxzo.1", "share/doc/coaxzo/README.md",
+                     "share/doc/coaxzo/LICENSE"):
+            self.assertTrue((top / path).is_file(), path)
+        self.assert_runs_examples(ARGS.runner + [str(top / "bin/coaxzo")],
+                                  top / "share/doc/coaxzo/examples")
+
+    def test_zip(self):
+        if not ARGS.zip:
+            self.skipTest("no .zip given")
+        root = self.unpacked()
+        with zipfile.ZipFile(ARGS.zip) as archive:
+            archive.extractall(root)
+        (top,) = root.iterdir()
+        self.assertEqual(sorted(p.name for p in top.iterdir()),
+                         ["LICENSE.txt", "README.txt", "coaxzo.exe", "examples"])
+        self.assertEqual((top / "README.txt").read_text(), (ROOT / "README.md").read_text())
+        self.assert_runs_examples(ARGS.runner + [str(top / "coaxzo.exe")], top / "examples")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--deb")
+    parser.add_argument("--tgz")
+    parser.add_argument("--zip")
+    parser.add_argument("--runner", default="", help="command that runs the packaged program")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.runner = shlex.split(ARGS.runner)
+    unittest.main(argv=[sys.argv[0]] + rest)
