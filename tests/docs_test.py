@@ -118,14 +118,19 @@ class Install(unittest.TestCase):
         if Binary.build_dir is None:
             self.skipTest("no build folder given")
 
-    def test_installs_binary_and_manual_page_under_a_prefix(self):
-        with tempfile.TemporaryDirectory() as prefix:
-            subprocess.run(["cmake", "--install", Binary.build_dir, "--prefix", prefix],
+    def test_installs_program_and_documentation_under_a_prefix(self):
+        with tempfile.TemporaryDirectory() as folder:
+            prefix = pathlib.Path(folder)
+            subprocess.run(["cmake", "--install", Binary.build_dir, "--prefix", folder],
                            check=True, stdout=subprocess.DEVNULL)
-            installed = pathlib.Path(prefix) / "bin" / "coaxzo"
-            self.assertTrue((pathlib.Path(prefix) / "share/man/man1/coaxzo.1").is_file())
-            docs = pathlib.Path(prefix) / "share/doc/coaxzo"
-            self.assertEqual((docs / "README.md").read_text(), (ROOT / "README.md").read_text())
+            if Binary.is_windows():  # one folder, as the .zip holds it
+                installed, docs, readme = prefix / "coaxzo.exe", prefix, "README.txt"
+                self.assertTrue((prefix / "LICENSE.txt").is_file())
+            else:
+                installed, docs, readme = (prefix / "bin" / "coaxzo",
+                                           prefix / "share/doc/coaxzo", "README.md")
+                self.assertTrue((prefix / "share/man/man1/coaxzo.1").is_file())
+            self.assertEqual((docs / readme).read_text(), (ROOT / "README.md").read_text())
             for readings in (ROOT / "examples").iterdir():
                 self.assertEqual((docs / "examples" / readings.name).read_bytes(),
                                  readings.read_bytes())

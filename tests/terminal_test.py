@@ -43,10 +43,12 @@ class Terminal:
 
     def type(self, keys):
         if Binary.is_windows():
-            # A console's ENTER key is CR. Ctrl-Z must reach the console as
-            # a key, not stop wine as the pseudo-terminal's suspend key.
+            # A console's ENTER key is CR, and must reach wine as CR, not
+            # turned into LF by the pseudo-terminal; Ctrl-Z must reach it as
+            # a key, not stop it as the pseudo-terminal's suspend key.
             keys = keys.replace("\n", "\r")
             attributes = termios.tcgetattr(self.fd)
+            attributes[0] &= ~termios.ICRNL
             attributes[3] &= ~termios.ISIG
             termios.tcsetattr(self.fd, termios.TCSANOW, attributes)
         os.write(self.fd, keys.encode())
