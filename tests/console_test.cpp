@@ -318,6 +318,11 @@ TEST_F(ConsoleTest, PrintedTextReachesTheOutputBeforeEachRead)
                                          << ", first difference at " << at;
 }
 
+// The texts below hold no '%', so Print copies them as fixed text, the way
+// it copies the dialogue's own; built at run time, they are not literals.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+
 TEST_F(ConsoleTest, TextOfAnyLengthArrivesWholeWhateverTheBufferHeld)
 {
     // Lengths around the 8 KiB output buffer, already filled and then
@@ -346,5 +351,7 @@ TEST_F(ConsoleTest, TextOfAnyLengthArrivesWholeWhateverTheBufferHeld)
         }
     }
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace

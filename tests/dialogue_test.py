@@ -263,8 +263,9 @@ class NonBlockingDescriptors(unittest.TestCase):
     and a slow reader on the output: the whole transcript arrives, and the
     program waits for them instead of spinning."""
 
-    @unittest.skipIf(Binary.runner or not hasattr(os, "wait4"), "POSIX descriptors only")
     def test_late_writer_and_slow_reader(self):
+        if Binary.runner:
+            self.skipTest("an emulator's own start-up would swamp the program's time")
         rejected = "15\n20\n10\n" * 6  # fresh passes make output beyond the pipe
         readings = (rejected + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
         in_read, in_write = os.pipe()
@@ -326,8 +327,10 @@ class Output(unittest.TestCase):
             pass
         err = proc.stderr.read()
         proc.stderr.close()
-        # SIGPIPE on POSIX systems; on Windows the program ends with status 1.
-        self.assertEqual(proc.wait(timeout=30), 1 if Binary.is_windows() else -13)
+        # SIGPIPE on POSIX systems; on Windows, and under node (which
+        # ignores SIGPIPE), the program ends with status 1.
+        quiet_end = 1 if Binary.is_windows() or Binary.is_web() else -13
+        self.assertEqual(proc.wait(timeout=30), quiet_end)
         self.assertEqual(err, b"")
 
 

@@ -127,7 +127,7 @@ class Install(unittest.TestCase):
                 installed, docs, readme = prefix / "coaxzo.exe", prefix, "README.txt"
                 self.assertTrue((prefix / "LICENSE.txt").is_file())
             else:
-                installed, docs, readme = (prefix / "bin" / "coaxzo",
+                installed, docs, readme = (prefix / "bin" / pathlib.Path(Binary.path).name,
                                            prefix / "share/doc/coaxzo", "README.md")
                 self.assertTrue((prefix / "share/man/man1/coaxzo.1").is_file())
             self.assertEqual((docs / readme).read_text(), (ROOT / "README.md").read_text())

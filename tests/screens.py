@@ -142,6 +142,11 @@ class Binary:
         return cls.path.endswith(".exe")
 
     @classmethod
+    def is_web(cls):
+        """The WebAssembly build, run by node."""
+        return cls.path.endswith(".cjs")
+
+    @classmethod
     def parse_args(cls):
         parser = argparse.ArgumentParser()
         parser.add_argument("--binary", required=True)

@@ -1,0 +1,73 @@
+// The console seam in WebAssembly: the host (the page's console, or node for
+// readings files and tests) supplies the reads, the writes and whether the
+// input is an interactive console, through three functions it puts on the
+// module before main starts. A read waits for the host's next line or
+// block, the dialogue staying one straight sequence (Asyncify suspends the
+// module while the host waits). See web/.
+#include <emscripten.h>
+
+#include "console/platform.h"
+
+namespace {
+
+// Fills buffer with at most size bytes of the next line or block; 0 at the
+// end of input, -1 on an error.
+EM_ASYNC_JS(int, HostRead, (char* buffer, int size), {
+    return await Module.coaxzoRead(HEAPU8.subarray(buffer, buffer + size));
+});
+
+// Writes the bytes; returns how many were taken, or -1 on an error.
+EM_ASYNC_JS(int, HostWrite, (const char* data, int size), {
+    return await Module.coaxzoWrite(HEAPU8.slice(data, data + size));
+});
+
+// 1 when the host's input is an interactive console.
+EM_JS(int, HostInteractive, (), { return Module.coaxzoInteractive ? 1 : 0; });
+
+// Sizes stay far below what an int holds; the console moves at most 64 KiB.
+int Clamp(std::size_t size)
+{
+    return size > 0x10000 ? 0x10000 : static_cast<int>(size);
+}
+
+}  // namespace
+
+bool IsInteractiveConsole(int)
+{
+    return HostInteractive() == 1;
+}
+
+IoResult ReadSome(int, char* buffer, std::size_t size)
+{
+    const int got = HostRead(buffer, Clamp(size));
+    if (got > 0)
+        return {IoStatus::kMoved, static_cast<std::size_t>(got), 0};
+    if (got == 0)
+        return {IoStatus::kEnd, 0, 0};
+    return {IoStatus::kFailed, 0, -got};
+}
+
+IoResult WriteSome(int, const char* data, std::size_t size)
+{
+    const int put = HostWrite(data, Clamp(size));
+    if (put > 0)
+        return {IoStatus::kMoved, static_cast<std::size_t>(put), 0};
+    return {IoStatus::kFailed, 0, -put};
+}
+
+// The host's reads and writes wait for themselves.
+void AwaitReadable(int) {}
+void AwaitWritable(int) {}
+
+const char* ErrorText(int error)
+{
+    // The host reports errors as negative errno values from node's fs.
+    switch (error) {
+        case 28:
+            return "No space left on device";
+        case 5:
+            return "Input/output error";
+        default:
+            return "write failed";
+    }
+}

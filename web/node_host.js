@@ -1,0 +1,59 @@
+// The host for running the WebAssembly program under node: standard input
+// and output as they are (a file, a pipe or a terminal), read and written
+// through node's fs, and the program's exit status as node's. Joined to the
+// front of build/web/coaxzo.cjs.
+/* global Module */
+const coaxzoFs = require('fs');
+const coaxzoTty = require('tty');
+
+// Waits a little before another try at a descriptor that was not ready.
+function coaxzoPause() {
+    return new Promise((resolve) => setTimeout(resolve, 2));
+}
+
+// node reports an error as a negative errno; the program wants it positive.
+function coaxzoError(error) {
+    return typeof error.errno === 'number' && error.errno < 0 ? error.errno : -5;
+}
+
+// A terminal hands over one line per read, as the program expects of an
+// interactive console.
+Module.coaxzoInteractive = coaxzoTty.isatty(0);
+
+Module.coaxzoRead = async (view) => {
+    for (;;) {
+        try {
+            return coaxzoFs.readSync(0, view, 0, view.length, null);
+        } catch (error) {
+            if (error.code === 'EAGAIN') {
+                await coaxzoPause();
+            } else if (error.code === 'EOF') {
+                return 0;  // Ctrl-Z at a Windows console
+            } else {
+                return 0;  // input that cannot be read ends, as on Linux
+            }
+        }
+    }
+};
+
+Module.coaxzoWrite = async (bytes) => {
+    for (;;) {
+        try {
+            return coaxzoFs.writeSync(1, bytes, 0, bytes.length);
+        } catch (error) {
+            if (error.code === 'EAGAIN') {
+                await coaxzoPause();
+            } else if (error.code === 'EPIPE') {
+                process.exit(1);  // the reader went away: end quietly
+            } else {
+                return coaxzoError(error);
+            }
+        }
+    }
+};
+
+Module.onRuntimeInitialized = () => {
+    Module.ccall('main', 'number', [], [], {async: true}).then((status) => {
+        process.exitCode = status;
+    });
+};
