@@ -11,7 +11,8 @@
 //         {"ended": true}         until the page says the run has ended
 //         {"screenshot": "f.png"}
 //   result: {"name": ..., "checks": {name: [rows]}, "quiet": [true, ...],
-//            "status": number|null, "statusText": ..., "error": ...}
+//            "status": number|null, "statusText": ..., "requests": [url, ...],
+//            "error": ...}
 //
 // Usage: node page_driver.mjs <coaxzo.html> < scenarios.json
 // The browser is Debian's chromium (or $CHROMIUM); nothing is downloaded.
@@ -64,8 +65,16 @@ async function screen(page) {
 
 async function runScenario(browser, url, scenario) {
     const page = await browser.newPage();
-    const result = {name: scenario.name, checks: {}, quiet: [], status: null};
+    const result = {name: scenario.name, checks: {}, quiet: [], status: null, requests: []};
+    page.on('request', (request) => {
+        if (!request.url().startsWith('data:')) {
+            result.requests.push(request.url());
+        }
+    });
     try {
+        if (scenario.viewport) {
+            await page.setViewport(scenario.viewport);
+        }
         await page.goto(url);
         await page.waitForFunction(() => typeof window.coaxzoScreen === 'function');
         await page.click('#console');

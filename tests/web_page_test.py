@@ -1,0 +1,234 @@
+"""The page in a real browser: coaxzo.html opened from a file:// address in
+headless Chromium, typed at as a person would, must show the screens that
+the console program shows in a Linux terminal for the same keys, wait where
+a terminal waits, and end the run with the same status.
+
+The browser side is tests/web/page_driver.mjs (puppeteer-core driving
+Debian's chromium); the terminal side runs the native program in a
+pseudo-terminal and keeps the screen a terminal of 80 by 25 would show.
+
+Usage: python3 tests/web_page_test.py --page build/web/coaxzo.html --binary build/release/coaxzo
+"""
+
+import json
+import os
+import pathlib
+import pty
+import select
+import subprocess
+import sys
+import time
+import unittest
+
+from screens import Binary
+
+HERE = pathlib.Path(__file__).resolve().parent
+COLUMNS, ROWS = 80, 25
+QUIET = 400  # ms: long enough to see that the program is waiting
+PAGE = None
+
+
+def terminal_screen(output):
+    """The 25 rows an 80-column terminal shows after output (the program's
+    text and the terminal's echo of what was typed), right blanks removed."""
+    rows, row, column = [[]], 0, 0
+    pending_wrap = False
+    for character in output:
+        if character == "\n":
+            row, column, pending_wrap = row + 1, 0, False
+            if row == len(rows):
+                rows.append([])
+        elif character == "\r":
+            column, pending_wrap = 0, False
+        elif character == "\b":
+            column, pending_wrap = max(0, column - 1), False
+        elif character >= " ":
+            if pending_wrap:
+                row, column, pending_wrap = row + 1, 0, False
+                if row == len(rows):
+                    rows.append([])
+            line = rows[row]
+            line.extend(" " * (column + 1 - len(line)))
+            line[column] = character
+            if column == COLUMNS - 1:
+                pending_wrap = True
+            else:
+                column += 1
+    text = ["".join(line).rstrip() for line in rows]
+    text = text[-ROWS:] if len(text) >= ROWS else text + [""] * (ROWS - len(text))
+    return text
+
+
+def in_terminal(steps):
+    """Plays the steps against the native program in a pseudo-terminal."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execv(Binary.path, [Binary.path])
+    output, seen = "", 0
+    result = {"checks": {}, "quiet": [], "status": None}
+
+    def read_for(seconds):
+        nonlocal output
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            if not select.select([fd], [], [], left)[0]:
+                return
+            try:
+                chunk = os.read(fd, 65536).decode("latin-1")
+            except OSError:
+                return
+            if not chunk:
+                return
+            output += chunk
+
+    try:
+        for step in steps:
+            if "keys" in step:
+                os.write(fd, step["keys"].replace("\b", "\x7f").encode())
+            elif "wait" in step:
+                end = time.monotonic() + 10
+                while output.find(step["wait"], seen) < 0 and time.monotonic() < end:
+                    read_for(0.05)
+                at = output.find(step["wait"], seen)
+                if at < 0:
+                    raise AssertionError("terminal never showed %r" % step["wait"])
+                seen = at + len(step["wait"])
+            elif "quiet" in step:
+                read_for(step["quiet"] / 1000)
+                result["quiet"].append(output[seen:].replace("\r", "").strip(" \n") == ""
+                                       or output[seen:].strip() == "")
+            elif "check" in step:
+                read_for(0.1)
+                result["checks"][step["check"]] = terminal_screen(output)
+            elif step.get("ended"):
+                end = time.monotonic() + 10
+                while time.monotonic() < end:
+                    read_for(0.05)
+                    done, status = os.waitpid(pid, os.WNOHANG)
+                    if done:
+                        result["status"] = os.waitstatus_to_exitcode(status)
+                        pid = 0
+                        break
+    finally:
+        if pid:
+            os.kill(pid, 9)
+            os.waitpid(pid, 0)
+        os.close(fd)
+    return result
+
+
+def answers(*lines):
+    """Steps that wait for each prompt and type its answer: pairs of the
+    prompt's last words and what to type there (ENTER added)."""
+    steps = []
+    for prompt, typed in lines:
+        steps += [{"wait": prompt}, {"keys": typed + "\n"}]
+    return steps
+
+
+F0, FN, FN2, ENTER = "(in MHz): ", "fn (in MHz):  ", "fn+2 (in MHz):  ", "Please press ENTER "
+
+SCENARIOS = {
+    # A pause after a number waits for its own ENTER.
+    "pause after a number": [
+        {"wait": F0}, {"keys": "15\n"}, {"wait": ENTER}, {"quiet": QUIET},
+        {"check": "waiting at the pause"}, {"keys": "\n"}, {"wait": FN},
+        {"check": "fn prompt"}],
+    # Lines typed ahead are answered in turn.
+    "lines typed ahead": [
+        {"wait": F0}, {"keys": "15\n\n10\n20\n"}, {"wait": "The entries appear to be valid."},
+        {"wait": ENTER}, {"quiet": QUIET}, {"check": "valid, waiting"}, {"keys": "\n"},
+        {"wait": ENTER}, {"quiet": QUIET}, {"check": "the line's length"}],
+    # Text that is not a number is dropped by the next pause.
+    "text dropped by the pause": [
+        {"wait": F0}, {"keys": "15\n"}, {"wait": ENTER}, {"keys": "\n"}, {"wait": FN},
+        {"keys": "abc\n"}, {"wait": "should straddle the frequency of interest."},
+        {"wait": ENTER}, {"quiet": QUIET}, {"check": "rejected, waiting"}, {"keys": "\n"},
+        {"wait": F0}, {"check": "a fresh pass"}],
+    # Ctrl-D ends the run with status 1.
+    "ctrl-d": [
+        {"wait": F0}, {"keys": "15\n"}, {"wait": ENTER}, {"keys": "\x04"},
+        {"wait": "should straddle the frequency of interest."}, {"ended": True},
+        {"check": "after the end"}],
+    # One whole measurement, with a typing mistake mended by Backspace.
+    "whole measurement": answers((F0, "20"), (ENTER, ""), (FN, "19.380\b\b08"), (FN2, "25.841"))
+    + [{"wait": "valid."}, {"wait": ENTER}, {"keys": "\n"}, {"wait": ENTER},
+       {"check": "electrical length"}, {"keys": "\n"}, {"wait": ENTER}, {"keys": "\n"},
+       {"wait": ENTER}, {"keys": "\n"}]
+    + answers(("ohms:  ", "49.576"), ("Mhz)   ", "-6.924"), ("ohms:  ", "50.388"),
+              ("Mhz)    ", "-16.917"))
+    + [{"wait": ENTER}, {"check": "Zo"}, {"keys": "\n"}]
+    + answers(("calculate VF:   ", "50"))
+    + [{"wait": ENTER}, {"check": "velocity factor"}, {"keys": "\n"}]
+    + answers(("Q to Quit    ", "5"), ("R in ohms   ", "7.287"))
+    + [{"wait": "dB per 100 ft."}, {"ended": True}, {"check": "the loss"}],
+}
+
+
+def in_page(scenarios):
+    """Plays every scenario in the page; returns the results by name."""
+    done = subprocess.run(
+        ["node", str(HERE / "web" / "page_driver.mjs"), PAGE],
+        input=json.dumps([{"name": n, "steps": s} for n, s in scenarios.items()]),
+        capture_output=True, text=True, timeout=300)
+    if done.returncode != 0:
+        raise AssertionError("page driver failed:\n" + done.stderr[-3000:])
+    return {r["name"]: r for r in json.loads(done.stdout)}
+
+
+class PageAsTerminal(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        extra = {
+            "end input button": [{"wait": F0}, {"click": "#end-input"}, {"ended": True}],
+            "new measurement": [{"wait": F0}, {"keys": "\x04"}, {"ended": True},
+                                {"click": "#again"}, {"wait": F0}, {"check": "first prompt"}],
+            # The page in the middle of a measurement, for the README.
+            "screenshot": SCENARIOS["whole measurement"][
+                :SCENARIOS["whole measurement"].index({"check": "Zo"})]
+            + [{"screenshot": str(pathlib.Path(PAGE).with_name("screenshot.png"))}],
+        }
+        cls.page = in_page({**SCENARIOS, **extra})
+
+    def test_keyboard_scenarios_show_what_a_terminal_shows(self):
+        for name, steps in SCENARIOS.items():
+            with self.subTest(name):
+                page, terminal = self.page[name], in_terminal(steps)
+                self.assertIsNone(page.get("error"))
+                self.assertEqual(page["quiet"], terminal["quiet"])
+                self.assertTrue(all(page["quiet"]), "the page did not wait")
+                self.assertEqual(page["status"], terminal["status"])
+                for check, rows in terminal["checks"].items():
+                    shown = [row.rstrip() for row in page["checks"][check]]
+                    self.assertEqual(shown, rows, check)
+
+    def test_the_run_ends_with_its_status_in_words(self):
+        self.assertEqual(self.page["ctrl-d"]["status"], 1)
+        self.assertIn("status 1", self.page["ctrl-d"]["statusText"])
+        self.assertEqual(self.page["whole measurement"]["status"], 0)
+        self.assertIn("status 0", self.page["whole measurement"]["statusText"])
+        self.assertTrue(self.page["whole measurement"]["againShown"])
+
+    def test_end_input_button_and_a_new_measurement(self):
+        self.assertEqual(self.page["end input button"]["status"], 1)
+        fresh = self.page["new measurement"]
+        self.assertIsNone(fresh.get("error"))
+        first = in_terminal([{"wait": F0}, {"check": "first prompt"}])
+        self.assertEqual([row.rstrip() for row in fresh["checks"]["first prompt"]],
+                         first["checks"]["first prompt"])
+
+    def test_page_is_one_file_that_loads_nothing(self):
+        page_url = pathlib.Path(PAGE).resolve().as_uri()
+        for name, result in self.page.items():
+            with self.subTest(name):
+                self.assertEqual(result["requests"], [page_url])
+        self.assertIsNone(self.page["screenshot"].get("error"))
+
+
+if __name__ == "__main__":
+    args = Binary.parse_args()
+    for at, arg in enumerate(list(args)):
+        if arg.startswith("--page="):
+            PAGE = arg.split("=", 1)[1]
+            args.remove(arg)
+    unittest.main(argv=args)
