@@ -12,14 +12,12 @@ namespace {
 
 // Fills buffer with at most size bytes of the next line or block; 0 at the
 // end of input, -1 on an error.
-EM_ASYNC_JS(int, HostRead, (char* buffer, int size), {
-    return await Module.coaxzoRead(HEAPU8.subarray(buffer, buffer + size));
-});
+EM_ASYNC_JS(int, HostRead, (char* buffer, int size),
+            { return await Module.coaxzoRead(HEAPU8.subarray(buffer, buffer + size)); });
 
 // Writes the bytes; returns how many were taken, or -1 on an error.
-EM_ASYNC_JS(int, HostWrite, (const char* data, int size), {
-    return await Module.coaxzoWrite(HEAPU8.slice(data, data + size));
-});
+EM_ASYNC_JS(int, HostWrite, (const char* data, int size),
+            { return await Module.coaxzoWrite(HEAPU8.slice(data, data + size)); });
 
 // 1 when the host's input is an interactive console.
 EM_JS(int, HostInteractive, (), { return Module.coaxzoInteractive ? 1 : 0; });

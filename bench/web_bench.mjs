@@ -1,0 +1,70 @@
+// Benchmark of the page in headless Chromium (figures for the README, not a
+// timed test): the size of coaxzo.html, the time from opening it to the
+// first prompt, and the time from a key press to its echo on the screen.
+//
+// Usage: node bench/web_bench.mjs build/web/coaxzo.html
+import {execFileSync} from 'node:child_process';
+import {statSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {dirname, join, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+const here = dirname(new URL(import.meta.url).pathname);
+const require = createRequire(join(here, '..', 'web', 'package.json'));
+const puppeteer = require('puppeteer-core');
+
+const html = resolve(process.argv[2] || 'build/web/coaxzo.html');
+const executablePath = process.env.CHROMIUM ||
+    execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) {
+    args.push('--no-sandbox');
+}
+
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const browser = await puppeteer.launch({executablePath, args});
+try {
+    const opening = [];
+    const echo = [];
+    for (let round = 0; round < 5; round++) {
+        const page = await browser.newPage();
+        const start = Date.now();
+        await page.goto(pathToFileURL(html).href);
+        await page.waitForFunction(() => (window.coaxzoLog || '').includes('(in MHz): '),
+            {polling: 'raf'});
+        opening.push(Date.now() - start);
+        await page.click('#console');
+        for (let k = 0; k < 10; k++) {
+            await page.evaluate(() => {
+                window.benchKeyAt = null;
+                document.addEventListener('keydown', () => {
+                    window.benchKeyAt = performance.now();
+                }, {once: true, capture: true});
+            });
+            const before = await page.evaluate(() => window.coaxzoScreen().join('\n'));
+            await page.keyboard.press('Digit' + (k % 10));
+            const took = await page.evaluate((shown) => new Promise((done) => {
+                const look = () => {
+                    if (window.coaxzoScreen().join('\n') !== shown) {
+                        done(performance.now() - window.benchKeyAt);
+                    } else {
+                        requestAnimationFrame(look);
+                    }
+                };
+                look();
+            }), before);
+            echo.push(took);
+        }
+        await page.close();
+    }
+    console.log('Page coaxzo.html: %d bytes (%s KB)', statSync(html).size,
+        (statSync(html).size / 1024).toFixed(0));
+    console.log('Opening the page to the first prompt: median %d ms of %d (headless Chromium)',
+        median(opening), opening.length);
+    console.log('Key press to its echo on the screen: median %s ms of %d, longest %s ms',
+        median(echo).toFixed(1), echo.length, Math.max(...echo).toFixed(1));
+} finally {
+    await browser.close();
+}
