@@ -1,15 +1,7 @@
-# Cross build for 32-bit Raspberry Pi OS (arm-linux-gnueabihf; Debian: g++-arm-linux-gnueabihf).
-# The program is linked statically, so qemu-user (qemu-arm) runs it with
-# no target libraries installed.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR arm)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-find_program(COAXZO_QEMU qemu-arm)
-if(COAXZO_QEMU)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${COAXZO_QEMU})
-endif()
+# Cross build for 32-bit Raspberry Pi OS (Debian: g++-arm-linux-gnueabihf),
+# run by qemu-arm (Debian: qemu-user). Debian's armhf is ARMv7 with VFPv3:
+# a Raspberry Pi 2 or later, or a Zero 2; the Pi 1 and Zero build on the Pi.
+set(COAXZO_TRIPLE arm-linux-gnueabihf)
+set(COAXZO_PROCESSOR arm)
+set(COAXZO_QEMU_NAME qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/linux_cross.cmake)
