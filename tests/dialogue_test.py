@@ -195,6 +195,16 @@ class Menu(Session):
         self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + asked
                          + loss_prompt("20.000") + loss("20.000", " 0.794"))
 
+    def test_readings_file_with_cr_lf_and_a_ctrl_z_byte(self):
+        # A file written on Windows: every line ends in CR LF, which reads as
+        # LF does (CR is white space before a number and ignored at the
+        # menu), and a Ctrl-Z byte is an ordinary character, here an answer
+        # that chooses nothing, not the end of the file.
+        readings = (LINE_15 + ZO_50 + "32.808333\n\x1a\n7\n1.5\n").replace("\n", "\r\n")
+        out = self.play(readings, 0)
+        self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + CLEAR + MENU_20 + loss_prompt("70.000") + loss("70.000", " 0.794"))
+
     def test_input_ending_at_the_menu(self):
         out = self.play(LINE_15 + ZO_50 + "32.808333\nx", 1)
         self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
