@@ -23,9 +23,10 @@ namespace {
 // at_end and ran_out are two different facts. at_end belongs to the source:
 // its last byte has been delivered, so no read will ever wait again. ran_out
 // belongs to the dialogue: some read came back without what it waited for
-// because of that end. A readings file whose last line is a number reaches
-// at_end while that number is read, yet nothing has run out until the next
-// read finds nothing.
+// because of that end. A readings file that ends in a number with no line
+// end after it reaches at_end while that number is read (the read looks for
+// the character after its last digit), yet the number is stored and nothing
+// has run out until the next read finds nothing.
 struct InputSource {
     int fd = 0;
     bool interactive = false;  // a console that delivers one line per read
@@ -237,8 +238,9 @@ void GetAck()
 
 // An interactive console's read delivered exactly the line last received,
 // so emptying the buffer drops the unread rest of that line and nothing
-// typed after it, and never waits. From a file or pipe the buffer holds
-// lines not typed yet in any sense, so nothing is dropped.
+// typed after it, and never waits. From a file or pipe the buffer holds a
+// block of the file, the lines ahead included, each of which the dialogue
+// reads in turn, so nothing is dropped.
 void FlushInput()
 {
     if (input.interactive)
