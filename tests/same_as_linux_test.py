@@ -86,6 +86,13 @@ def differences(mine, theirs):
 
 
 class SameAsLinux(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not pathlib.Path(Binary.reference or "").is_file():
+            raise AssertionError("no Linux build at %s: build the release preset first "
+                                 "(cmake --preset release && cmake --build --preset release)"
+                                 % Binary.reference)
+
     def assert_same(self, readings):
         mine, mine_status, _ = run(readings)
         theirs, theirs_status, _ = run(readings, command=[Binary.reference])

@@ -179,6 +179,9 @@ def in_page(scenarios):
 class PageAsTerminal(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        if not pathlib.Path(Binary.path).is_file():
+            raise AssertionError("no Linux build at %s: build the release preset first"
+                                 % Binary.path)
         extra = {
             "end input button": [{"wait": F0}, {"click": "#end-input"}, {"ended": True}],
             "new measurement": [{"wait": F0}, {"keys": "\x04"}, {"ended": True},

@@ -101,8 +101,11 @@
         resolve(bytes.length);
     }
 
-    // Acts on one typed character.
+    // Acts on one typed character; once the run has ended, nothing reads.
     function key(character) {
+        if (run === null || run.ended) {
+            return;
+        }
         const wasReturn = lastWasReturn;
         lastWasReturn = character === '\r';
         if (character === '\n' && wasReturn) {
