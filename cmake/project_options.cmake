@@ -46,11 +46,13 @@ endif()
 # A whole session should cost about what starting a process costs. Loading
 # shared libraries (the C++ runtime alone costs ten times a session, the C
 # and maths libraries more than the session itself) is most of that, so the
-# program is linked statically where the platform links that way; it uses no
-# part of the C library that needs shared objects at run time. Apple links
-# only dynamically, and sanitizer runtimes need shared libraries.
+# presets link the program statically where the platform links that way; it
+# uses no part of the C library that needs shared objects at run time. A
+# plain build links dynamically, since not every system installs static C
+# libraries. Apple links only dynamically, and sanitizer runtimes need
+# shared libraries.
 add_library(coaxzo_lean_runtime INTERFACE)
-if(COAXZO_GNU_LIKE AND NOT APPLE AND NOT EMSCRIPTEN AND NOT COAXZO_SANITIZE
+if(COAXZO_STATIC AND COAXZO_GNU_LIKE AND NOT APPLE AND NOT EMSCRIPTEN AND NOT COAXZO_SANITIZE
    AND NOT COAXZO_FUZZ)
     target_link_options(coaxzo_lean_runtime INTERFACE -static)
 endif()
