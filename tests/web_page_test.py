@@ -183,6 +183,8 @@ class PageAsTerminal(unittest.TestCase):
             raise AssertionError("no Linux build at %s: build the release preset first"
                                  % Binary.path)
         extra = {
+            "screen reader": [{"wait": F0},
+                              {"accessible": "Enter the nominal frequency of interest"}],
             "end input button": [{"wait": F0}, {"click": "#end-input"}, {"ended": True}],
             "new measurement": [{"wait": F0}, {"keys": "\x04"}, {"ended": True},
                                 {"click": "#again"}, {"wait": F0}, {"check": "first prompt"}],
@@ -211,6 +213,11 @@ class PageAsTerminal(unittest.TestCase):
         self.assertEqual(self.page["whole measurement"]["status"], 0)
         self.assertIn("status 0", self.page["whole measurement"]["statusText"])
         self.assertTrue(self.page["whole measurement"]["againShown"])
+
+    def test_screen_text_is_text_in_the_page(self):
+        # What screen readers read, and what can be selected and copied.
+        self.assertIsNone(self.page["screen reader"].get("error"))
+        self.assertTrue(self.page["screen reader"].get("accessible"))
 
     def test_end_input_button_and_a_new_measurement(self):
         self.assertEqual(self.page["end input button"]["status"], 1)

@@ -10,6 +10,8 @@
 //         {"click": "#again"}     a control of the page
 //         {"ended": true}         until the page says the run has ended
 //         {"screenshot": "f.png"}
+//         {"accessible": "text"}  until the screen reader's text of the
+//                                 console holds text (it lags the screen)
 //   result: {"name": ..., "checks": {name: [rows]}, "quiet": [true, ...],
 //            "status": number|null, "statusText": ..., "requests": [url, ...],
 //            "error": ...}
@@ -104,6 +106,12 @@ async function runScenario(browser, url, scenario) {
                 result.status = await page.evaluate(() => window.coaxzoStatus);
                 result.statusText = await page.$eval('#status', (e) => e.textContent);
                 result.againShown = await page.$eval('#again', (e) => !e.hidden);
+            } else if (step.accessible !== undefined) {
+                await page.waitForFunction((text) => {
+                    const tree = document.querySelector('.xterm-accessibility-tree');
+                    return tree !== null && tree.textContent.includes(text);
+                }, {timeout: 10000}, step.accessible);
+                result.accessible = true;
             } else if (step.screenshot !== undefined) {
                 await page.screenshot({path: step.screenshot});
             }
