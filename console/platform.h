@@ -26,7 +26,7 @@ struct IoResult {
 };
 
 // True when fd is an interactive console. On one, a read delivers exactly
-// one typed line (its line end included, as "\n"), which is what lets the
+// one typed line, its line end included, which is what lets the
 // pause drop the unread rest of a line without dropping lines typed ahead.
 bool IsInteractiveConsole(int fd);
 

@@ -22,19 +22,6 @@ DWORD Clamp(std::size_t size)
     return size > 0x10000 ? 0x10000 : static_cast<DWORD>(size);
 }
 
-// Turns a console line into what a Linux terminal would have delivered: a
-// line begun with Ctrl-Z is the end of input, and ENTER arrives as "\n".
-IoResult TerminalLine(char* buffer, DWORD got)
-{
-    if (got == 0 || buffer[0] == '\x1a')
-        return {IoStatus::kEnd, 0, 0};
-    if (got >= 2 && buffer[got - 2] == '\r' && buffer[got - 1] == '\n') {
-        buffer[got - 2] = '\n';
-        --got;
-    }
-    return {IoStatus::kMoved, got, 0};
-}
-
 }  // namespace
 
 bool IsInteractiveConsole(int fd)
@@ -47,9 +34,8 @@ bool IsInteractiveConsole(int fd)
 
 IoResult ReadSome(int fd, char* buffer, std::size_t size)
 {
-    const HANDLE handle = HandleOf(fd);
     DWORD got = 0;
-    if (!ReadFile(handle, buffer, Clamp(size), &got, nullptr)) {
+    if (!ReadFile(HandleOf(fd), buffer, Clamp(size), &got, nullptr)) {
         const DWORD error = GetLastError();
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
             return {IoStatus::kEnd, 0, 0};
@@ -59,10 +45,12 @@ IoResult ReadSome(int fd, char* buffer, std::size_t size)
             return {IoStatus::kInterrupted, 0, 0};
         return {IoStatus::kFailed, 0, static_cast<int>(error)};
     }
-    DWORD mode = 0;
-    if (GetConsoleMode(handle, &mode))
-        return TerminalLine(buffer, got);
-    if (got == 0)
+    // At the console a line begun with Ctrl-Z is the end of input, as Ctrl-D
+    // is on a Linux terminal. Its line end arrives as CR LF, where a Linux
+    // terminal gives LF, and the dialogue makes nothing of the CR: it is
+    // white space before a number, and a menu answer that begins with it
+    // chooses nothing, as an empty one does.
+    if (got == 0 || (buffer[0] == '\x1a' && IsInteractiveConsole(fd)))
         return {IoStatus::kEnd, 0, 0};
     return {IoStatus::kMoved, got, 0};
 }

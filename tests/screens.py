@@ -180,47 +180,47 @@ def bounded_output(stream, proc, limit=OUTPUT_LIMIT):
     return b"".join(chunks)
 
 
-def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, stdin=None, command=None):
-    """Runs the program on a readings file given as text or bytes (or on the
-    open file stdin), with bounded output and time; returns (transcript,
-    exit status, standard error).
+def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, command=None):
+    """Runs the program on a readings file given as text or bytes, with
+    bounded output and time; returns (transcript, exit status, standard
+    error).
 
     Wine now and then fails a run for reasons of its own under parallel
     load (an empty output or a hang, about 1 run in 2,000), so a Windows
     build's run that shows nothing at all, or hangs, is tried once more.
     Every session prints its title, so an empty output is never a result."""
     command = command or Binary.command()
-    if not (command[-1].endswith(".exe") and stdin is None and stdout == subprocess.PIPE):
-        return run_once(readings, args, stdout, timeout, stdin, command)
+    if not (command[-1].endswith(".exe") and stdout == subprocess.PIPE):
+        return run_once(readings, args, stdout, timeout, command)
     try:
-        result = run_once(readings, args, stdout, timeout, stdin, command)
+        result = run_once(readings, args, stdout, timeout, command)
         if result[0]:
             return result
     except AssertionError as failure:
         if "ran past" not in str(failure):
             raise
-    return run_once(readings, args, stdout, timeout, stdin, command)
+    return run_once(readings, args, stdout, timeout, command)
 
 
-def run_once(readings, args, stdout, timeout, stdin, command):
+def run_once(readings, args, stdout, timeout, command):
     """One run of the program, as run describes."""
     data = readings.encode() if isinstance(readings, str) else readings
-    proc = subprocess.Popen(command + list(args),
-                            stdin=stdin if stdin is not None else subprocess.PIPE,
-                            stdout=stdout, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(command + list(args), stdin=subprocess.PIPE, stdout=stdout,
+                            stderr=subprocess.PIPE)
     timed_out = []
     timer = threading.Timer(timeout, lambda: (timed_out.append(True), proc.kill()))
     timer.start()
     err = []
-    feeders = [threading.Thread(target=lambda: err.append(proc.stderr.read()))]
-    if stdin is None:
-        def feed():
-            try:
-                proc.stdin.write(data)
-                proc.stdin.close()
-            except (BrokenPipeError, ValueError):
-                pass
-        feeders.append(threading.Thread(target=feed))
+
+    def feed():
+        try:
+            proc.stdin.write(data)
+            proc.stdin.close()
+        except (BrokenPipeError, ValueError):
+            pass
+
+    feeders = [threading.Thread(target=lambda: err.append(proc.stderr.read())),
+               threading.Thread(target=feed)]
     for thread in feeders:
         thread.start()
     try:

@@ -5,8 +5,6 @@ import os
 import pathlib
 import pty
 import re
-import subprocess
-import tempfile
 import termios
 import select
 import time
@@ -29,16 +27,19 @@ def drawn_text(output):
 class Terminal:
     """coaxzo running on the slave side of a pseudo-terminal."""
 
-    def __init__(self, stdout=None):
-        """stdout, if given, is a descriptor the program writes to instead
-        of the terminal (as with coaxzo | tee log)."""
+    def __init__(self, stdin=None, stdout=None, command=None):
+        """stdin or stdout, if given, is a descriptor the program reads or
+        writes instead of the terminal (as with coaxzo < readings.txt, or
+        coaxzo | tee log); command, if given, runs instead of Binary's."""
+        command = command or Binary.command()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            if stdout is not None:
-                os.dup2(stdout, 1)
-            command = Binary.command()
+            for fd, replacement in ((0, stdin), (1, stdout)):
+                if replacement is not None:
+                    os.dup2(replacement, fd)
             os.execvp(command[0], command)
-        self.seen = ""
+        self.seen = ""  # what came since the last text expected
+        self.log = ""  # everything that came
         self.total = 0
 
     def type(self, keys):
@@ -72,6 +73,7 @@ class Terminal:
         if Binary.is_windows():
             came = drawn_text(came)
         self.seen += came
+        self.log += came
         if self.total > OUTPUT_LIMIT:
             raise AssertionError("the program printed more than %d bytes" % OUTPUT_LIMIT)
         return came
@@ -223,13 +225,7 @@ class InputAndOutputOfDifferentKinds(unittest.TestCase):
         readings = pathlib.Path(__file__).resolve().parent.parent / "examples" / "rg58_50ft.txt"
         expected, status, _ = run(readings.read_bytes())
         with open(readings, "rb") as stdin:
-            pid, fd = pty.fork()
-            if pid == 0:
-                os.dup2(stdin.fileno(), 0)
-                command = Binary.command()
-                os.execvp(command[0], command)
-        term = Terminal.__new__(Terminal)
-        term.pid, term.fd, term.seen, term.total = pid, fd, "", 0
+            term = Terminal(stdin=stdin.fileno())
         self.addCleanup(term.close)
         self.assertEqual(term.exit_status(), status)
         term.read_for(0.2)

@@ -11,20 +11,16 @@ Usage: python3 tests/web_page_test.py --page build/web/coaxzo.html --binary buil
 """
 
 import json
-import os
 import pathlib
-import pty
-import select
 import subprocess
-import sys
-import time
 import unittest
 
 from screens import Binary
+from terminal_test import QUIET as TERMINAL_QUIET, Terminal
 
 HERE = pathlib.Path(__file__).resolve().parent
 COLUMNS, ROWS = 80, 25
-QUIET = 400  # ms: long enough to see that the program is waiting
+QUIET = round(TERMINAL_QUIET * 1000)  # ms, as long as the terminal tests watch a wait
 PAGE = None
 
 
@@ -61,59 +57,23 @@ def terminal_screen(output):
 
 def in_terminal(steps):
     """Plays the steps against the native program in a pseudo-terminal."""
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.execv(Binary.path, [Binary.path])
-    output, seen = "", 0
+    term = Terminal()
     result = {"checks": {}, "quiet": [], "status": None}
-
-    def read_for(seconds):
-        nonlocal output
-        end = time.monotonic() + seconds
-        while (left := end - time.monotonic()) > 0:
-            if not select.select([fd], [], [], left)[0]:
-                return
-            try:
-                chunk = os.read(fd, 65536).decode("latin-1")
-            except OSError:
-                return
-            if not chunk:
-                return
-            output += chunk
-
     try:
         for step in steps:
             if "keys" in step:
-                os.write(fd, step["keys"].replace("\b", "\x7f").encode())
+                term.type(step["keys"].replace("\b", "\x7f"))  # the terminal's erase key
             elif "wait" in step:
-                end = time.monotonic() + 10
-                while output.find(step["wait"], seen) < 0 and time.monotonic() < end:
-                    read_for(0.05)
-                at = output.find(step["wait"], seen)
-                if at < 0:
-                    raise AssertionError("terminal never showed %r" % step["wait"])
-                seen = at + len(step["wait"])
+                term.expect(step["wait"])
             elif "quiet" in step:
-                read_for(step["quiet"] / 1000)
-                result["quiet"].append(output[seen:].replace("\r", "").strip(" \n") == ""
-                                       or output[seen:].strip() == "")
+                result["quiet"].append(term.stays_quiet())
             elif "check" in step:
-                read_for(0.1)
-                result["checks"][step["check"]] = terminal_screen(output)
+                term.read_for(0.1)
+                result["checks"][step["check"]] = terminal_screen(term.log)
             elif step.get("ended"):
-                end = time.monotonic() + 10
-                while time.monotonic() < end:
-                    read_for(0.05)
-                    done, status = os.waitpid(pid, os.WNOHANG)
-                    if done:
-                        result["status"] = os.waitstatus_to_exitcode(status)
-                        pid = 0
-                        break
+                result["status"] = term.exit_status()
     finally:
-        if pid:
-            os.kill(pid, 9)
-            os.waitpid(pid, 0)
-        os.close(fd)
+        term.close()
     return result
 
 

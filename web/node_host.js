@@ -25,13 +25,12 @@ Module.coaxzoRead = async (view) => {
         try {
             return coaxzoFs.readSync(0, view, 0, view.length, null);
         } catch (error) {
-            if (error.code === 'EAGAIN') {
-                await coaxzoPause();
-            } else if (error.code === 'EOF') {
-                return 0;  // Ctrl-Z at a Windows console
-            } else {
-                return 0;  // input that cannot be read ends, as on Linux
+            if (error.code !== 'EAGAIN') {
+                // The end (EOF is Ctrl-Z at a Windows console), or input
+                // that cannot be read, which ends too, as on Linux.
+                return 0;
             }
+            await coaxzoPause();
         }
     }
 };
