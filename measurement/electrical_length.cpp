@@ -1,8 +1,10 @@
 // Electrical length from short-circuit resonances.
 //
-// A shorted line shows an R minimum wherever it is a whole number of half
-// wavelengths long, so the two minima fn and fn+2 around f0 are one half
-// wavelength (two quarter wavelengths) apart.
+// A shorted line is resonant (X rises through zero, R near its lowest) close
+// to every frequency at which it is a whole number of half wavelengths
+// long, so the two resonances fn and fn+2 around f0 are one half wavelength
+// (two quarter wavelengths) apart, and their spacing alone gives the
+// frequency at which the line is one wavelength long.
 #include "measurement/electrical_length.h"
 
 #include <cmath>

@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 import accuracy_table
+import sensitivity_table
 from screens import Binary, run
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -59,11 +60,16 @@ class Readme(Quotes):
 
 
 class Accuracy(unittest.TestCase):
-    def test_table_is_what_the_model_cables_give(self):
+    def quoted(self, name):
         readme = (ROOT / "README.md").read_text()
-        table = re.search(r"<!-- accuracy table -->\n(.*?)<!-- end of accuracy table -->",
-                          readme, re.S).group(1)
-        self.assertEqual(table, "\n".join(accuracy_table.rows()) + "\n")
+        return re.search(r"<!-- %s -->\n(.*?)<!-- end of %s -->" % (name, name), readme,
+                         re.S).group(1)
+
+    def test_table_is_what_the_model_cables_give(self):
+        self.assertEqual(self.quoted("accuracy table"), "\n".join(accuracy_table.rows()) + "\n")
+
+    def test_steps_are_what_the_program_gives_on_moved_readings(self):
+        self.assertEqual(self.quoted("sensitivity tables"), "\n".join(sensitivity_table.tables()))
 
 
 class ManualPage(Quotes):
