@@ -6,13 +6,15 @@
 
 #include "console/console.h"
 #include "fuzz/screen_check.h"
+#include "measurement/line_record.h"
 #include "measurement/measurement_run.h"
 #include "tests/console_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     OpenConsoleOnFile(std::string(reinterpret_cast<const char*>(data), size));
-    const int status = RunMeasurement();
+    LineRecord line;
+    const int status = RunMeasurement(line);
     const std::string screen = PrintedSoFar();
     CloseConsoleFiles();
     if (status != 0 && status != 1)

@@ -63,6 +63,11 @@ void AskChoice(LineRecord& line)
 
 }  // namespace
 
+double LossDbPer100Ft(const LineRecord& line)
+{
+    return line.Ri * 100 / (line.Ro * line.Feet * 0.1151);
+}
+
 int MeasureAttenuation(LineRecord& line)
 {
     line.icase = 0;
@@ -102,7 +107,7 @@ int MeasureAttenuation(LineRecord& line)
     GetNumber(line.Ri);
     ClrScreen();
 
-    const double loss = line.Ri * 100 / (line.Ro * line.Feet * 0.1151);
+    const double loss = LossDbPer100Ft(line);
     if (!std::isfinite(loss)) {
         Print("\n\n\n\n\nThe Attenuation at %6.3f MHz cannot be calculated from this reading. \n",
               line.floss);

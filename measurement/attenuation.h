@@ -7,3 +7,7 @@
 // Lists the half-wavelength frequencies, takes the choice (Q or q quits) and
 // the R reading, and prints the loss. Returns the program's exit status.
 int MeasureAttenuation(LineRecord& line);
+
+// The loss in dB per 100 ft that the stage prints for the record's Ri, Ro and
+// Feet (infinite or not a number when it cannot be calculated).
+double LossDbPer100Ft(const LineRecord& line);

@@ -35,10 +35,10 @@ void PrintRejection(ResonanceVerdict verdict)
 
 }  // namespace
 
-int RunMeasurement()
+int RunMeasurement(LineRecord& line)
 {
     for (;;) {
-        LineRecord line;
+        line = LineRecord{};
         PrintTitle();
         const ResonanceVerdict verdict = MeasureElectricalLength(line);
         if (verdict == ResonanceVerdict::kAccepted) {

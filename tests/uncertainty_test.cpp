@@ -1,0 +1,252 @@
+// How close each result comes: the propagation against the program itself
+// run on readings moved by one step, and the physics behind the spreads and
+// corrections against model cables (tests/cable_model.py), whose figures
+// were worked out there and are copied here as numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/uncertainty.h"
+#include "measurement/attenuation.h"
+#include "measurement/measurement_run.h"
+#include "tests/console_harness.h"
+
+namespace {
+
+// What a careful user types for three model cables of RG-58 class (50 ohm,
+// VF 0.66, 1.4 dB per 100 ft at 10 MHz): resonances read where X changes
+// sign, the bridge with a 50 ohm resistor, Ri where X is zero.
+const std::vector<std::string> kFiftyFeet = {"20.000", "19.244", "25.699",  "",       "",
+                                             "",       "49.925", "-11.835", "51.210", "-11.415",
+                                             "50.000", "5",      "7.331"};
+const std::vector<std::string> kTenFeet = {"40.000", "32.159", "64.491", "",       "",
+                                           "",       "50.007", "-1.501", "50.757", "-34.336",
+                                           "10.000", "1",      "1.476"};
+const std::vector<std::string> kTwoHundredFeet = {
+    "14.000",  "12.796", "14.407", "",        "",  "",      "51.063",
+    "-14.191", "50.377", "-5.326", "200.000", "9", "18.765"};
+
+// The record the program leaves after a whole run on these answers.
+LineRecord RunOn(const std::vector<std::string>& answers)
+{
+    std::string text;
+    for (const std::string& answer : answers)
+        text += answer + "\n";
+    OpenConsoleOnFile(text);
+    LineRecord line;
+    RunMeasurement(line);
+    CloseConsoleFiles();
+    return line;
+}
+
+// The answers with one of them moved by step.
+std::vector<std::string> Moved(std::vector<std::string> answers, std::size_t at, double step)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << std::stod(answers[at]) + step;
+    answers[at] = text.str();
+    return answers;
+}
+
+double Value(const LineRecord& line, Output output)
+{
+    switch (output) {
+        case Output::kN:
+            return line.n;
+        case Output::kFlambda:
+            return line.flambda;
+        case Output::kLength:
+            return line.length;
+        case Output::kDegrees:
+            return line.degrees;
+        case Output::kRo:
+            return line.Ro;
+        case Output::kXo:
+            return line.Xo;
+        case Output::kVelf:
+            return line.velf;
+        case Output::kLoss:
+            return LossDbPer100Ft(line);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The propagation is the program's own arithmetic
+// ---------------------------------------------------------------------------
+
+struct StepCase {
+    const char* name;
+    Input input;
+    std::size_t answer;  // which answer it is
+    double step;
+};
+
+class OneStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(OneStep, MovesEveryResultAsThePartialsSay)
+{
+    const StepCase& step = GetParam();
+    for (const auto* answers : {&kFiftyFeet, &kTenFeet, &kTwoHundredFeet}) {
+        const LineRecord base = RunOn(*answers);
+        const LineRecord moved = RunOn(Moved(*answers, step.answer, step.step));
+        ASSERT_GT(LossDbPer100Ft(moved), 0);
+        for (Output output : {Output::kN, Output::kFlambda, Output::kLength, Output::kDegrees,
+                              Output::kRo, Output::kXo, Output::kVelf, Output::kLoss}) {
+            const double predicted = Partial(base, step.input, output) * step.step;
+            const double happened = Value(moved, output) - Value(base, output);
+            // Moving a resonance moves the bridge frequencies too, which
+            // shifts Zo by a few parts in a million; nothing else is left out.
+            EXPECT_NEAR(happened, predicted, 0.02 * std::fabs(predicted) + 2e-5)
+                << "output " << static_cast<int>(output) << ", fn " << (*answers)[1];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, OneStep,
+                         ::testing::Values(StepCase{"fn", Input::kFn, 1, 0.001},
+                                           StepCase{"fnplus2", Input::kFnplus2, 2, 0.001},
+                                           StepCase{"Rf1", Input::kRf1, 6, 0.1},
+                                           StepCase{"Xf1raw", Input::kXf1raw, 7, 1},
+                                           StepCase{"Rf2", Input::kRf2, 8, 0.1},
+                                           StepCase{"Xf2raw", Input::kXf2raw, 9, 1},
+                                           StepCase{"Feet", Input::kFeet, 10, 0.1},
+                                           StepCase{"Ri", Input::kRi, 12, 0.1}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The physics, against the model cables
+// ---------------------------------------------------------------------------
+
+struct ModelCase {
+    const char* name;
+    const std::vector<std::string>* answers;
+    double r_at_fn;      // the model's lowest R near fn, ohms
+    double band_tenth;   // its flat band's half-width, 0.1 ohm steps, MHz
+    double band_one;     // the same with 1 ohm steps
+    double first_tenth;  // VF change reading the first lowest R, 0.1 ohm
+    double first_one;    // the same, 1 ohm
+    double phase_velf;   // the model's phase velocity factor at f0
+    double loss;         // the model's loss where Ri was read, dB/100 ft
+    double within;       // how close the square law of R comes to the
+                         // model's, as a fraction
+};
+
+// The VF changes are what the program printed for the model's readings
+// moved to the band's edges (the README's sensitivity tables). At the first
+// resonance the band of lowest R is so wide that R no longer rises as the
+// square of the distance across it, and R's lowest lies 8 % below X = 0:
+// the figures there come within 20 %.
+const ModelCase kModels[] = {
+    {"fifty_feet", &kFiftyFeet, 5.637, 0.2732, 0.8232, -0.0754, -0.2418, 0.6522, 2.5410, 0.1},
+    {"ten_feet", &kTenFeet, 1.385, 2.6578, 7.2003, -0.1097, -0.3896, 0.6545, 2.5410, 0.2},
+    {"two_hundred_feet", &kTwoHundredFeet, 17.752, 0.0410, 0.1277, NAN, NAN, 0.6507, 1.6871, 0.1},
+};
+
+class ModelCable : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(ModelCable, LowestRFromZoBeforeTheLossAndFromRiAfter)
+{
+    LineRecord line = RunOn(*GetParam().answers);
+    const double within = GetParam().within / 2;
+    EXPECT_NEAR(ResonanceResistance(line, line.fn), GetParam().r_at_fn,
+                within * GetParam().r_at_fn);
+    line.Ri = 0;  // as it stands before the loss is measured
+    EXPECT_NEAR(ResonanceResistance(line, line.fn), GetParam().r_at_fn,
+                within * GetParam().r_at_fn);
+}
+
+TEST_P(ModelCable, FlatBandOfLowestR)
+{
+    const LineRecord line = RunOn(*GetParam().answers);
+    EXPECT_NEAR(FlatBandHalfWidth(line, line.fn, 0.1), GetParam().band_tenth,
+                GetParam().within * GetParam().band_tenth);
+    EXPECT_NEAR(FlatBandHalfWidth(line, line.fn, 1), GetParam().band_one,
+                GetParam().within * GetParam().band_one);
+}
+
+TEST_P(ModelCable, PhaseVelocityFactorAndLossCorrected)
+{
+    const LineRecord line = RunOn(*GetParam().answers);
+    const Closeness close = EstimateCloseness(line, Resolutions{});
+    EXPECT_NEAR(close.phase_velf, GetParam().phase_velf, 0.001 * GetParam().phase_velf);
+    EXPECT_GT(close.group_bias, 0);
+    EXPECT_NEAR(close.loss_corrected, GetParam().loss, 0.012 * GetParam().loss);
+    EXPECT_LT(close.loss_bias, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RG58, ModelCable, ::testing::ValuesIn(kModels),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
+{
+    for (const ModelCase& model : {kModels[0], kModels[1]}) {
+        const LineRecord line = RunOn(*model.answers);
+        Resolutions tenth;
+        tenth.placement = Placement::kFirstLowest;
+        tenth.r_display_ohm = 0.1;
+        EXPECT_NEAR(EstimateCloseness(line, tenth).placement_bias, model.first_tenth,
+                    model.within * std::fabs(model.first_tenth))
+            << model.name;
+        Resolutions one = tenth;
+        one.r_display_ohm = 1;
+        EXPECT_NEAR(EstimateCloseness(line, one).placement_bias, model.first_one,
+                    model.within * std::fabs(model.first_one))
+            << model.name;
+    }
+}
+
+// Read at the lowest R, fn and fn+2 give a spacing high by about
+// 0.076 / (k (k + 1)): the model shows +4.45 % at the first resonance and
+// +0.65 % at the third (the README's accuracy table).
+TEST(Placement, LowestRBiasByResonance)
+{
+    Resolutions middle;
+    middle.placement = Placement::kBandMiddle;
+    const LineRecord first = RunOn(kTenFeet);
+    const LineRecord third = RunOn(kFiftyFeet);
+    EXPECT_EQ(ResonanceNumber(first), 1);
+    EXPECT_EQ(ResonanceNumber(third), 3);
+    EXPECT_NEAR(EstimateCloseness(first, middle).placement_bias, 0.0445, 0.008);
+    EXPECT_NEAR(EstimateCloseness(third, middle).placement_bias, 0.0065, 0.0006);
+    EXPECT_EQ(EstimateCloseness(third, Resolutions{}).placement_bias, 0);
+}
+
+// ---------------------------------------------------------------------------
+// What limits each spread
+// ---------------------------------------------------------------------------
+
+TEST(Spreads, NameTheReadingThatLimitsThem)
+{
+    const LineRecord line = RunOn(kFiftyFeet);
+    const Closeness usual = EstimateCloseness(line, Resolutions{});
+    // 1 ohm of X places each crossing to 20 kHz, 0.4 % of the VF.
+    EXPECT_EQ(usual.velf.limited_by, Limit::kResonancePlacement);
+    EXPECT_NEAR(usual.velf.plus_minus / line.velf, 0.0045, 0.0005);
+    EXPECT_EQ(usual.loss.limited_by, Limit::kRiReading);  // 0.5 of 7.3 ohm
+    EXPECT_EQ(usual.Ro.limited_by, Limit::kBridgeResistance);
+    EXPECT_EQ(usual.Xo.limited_by, Limit::kBridgeDial);
+
+    Resolutions fine;
+    fine.r_display_ohm = 0.01;
+    fine.tape_ft = 1;
+    EXPECT_EQ(EstimateCloseness(line, fine).velf.limited_by, Limit::kTape);
+    EXPECT_EQ(EstimateCloseness(line, fine).loss.limited_by, Limit::kTape);
+}
+
+// A record that no measurement finished has no figures to give, and says so
+// by not-a-number rather than by a wrong figure.
+TEST(Spreads, UnknownBeforeTheReadingsThatSetThem)
+{
+    const LineRecord empty;
+    const Closeness close = EstimateCloseness(empty, Resolutions{});
+    EXPECT_TRUE(std::isnan(close.velf.plus_minus));
+    EXPECT_TRUE(std::isnan(close.phase_velf));
+    EXPECT_TRUE(std::isnan(ResonanceResistance(empty, 10)));
+}
+
+}  // namespace
