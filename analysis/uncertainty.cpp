@@ -21,6 +21,7 @@
 #include "analysis/uncertainty.h"
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -100,7 +101,7 @@ double PlacementSpread(const LineRecord& line, double mhz, const Resolutions& re
     return kUnknown;
 }
 
-constexpr int kLimits = 7;
+constexpr std::size_t kLimits = 7;
 
 // One result's spread from its contributions, one per kind of reading: their
 // root sum of squares, limited by the largest.
@@ -108,7 +109,7 @@ Spread Total(const std::array<double, kLimits>& by_limit)
 {
     Spread spread;
     double largest = 0;
-    for (int at = 0; at < kLimits; ++at) {
+    for (std::size_t at = 0; at < kLimits; ++at) {
         spread.plus_minus = Combine(spread.plus_minus, by_limit[at]);
         if (by_limit[at] > largest) {
             largest = by_limit[at];
@@ -124,7 +125,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
 {
     std::array<double, kLimits> by_limit{};
     auto add = [&](Limit limit, double change) {
-        auto& slot = by_limit[static_cast<int>(limit)];
+        auto& slot = by_limit[static_cast<std::size_t>(limit)];
         slot = Combine(slot, change);
     };
     const double fn = Partial(line, Input::kFn, output);

@@ -1,32 +1,65 @@
-// The page's console: xterm.js draws the screen, and the line editing of a
-// terminal in canonical mode sits on top of it. Typed characters are echoed
-// at the cursor, Backspace edits the line being typed, ENTER hands the line
-// with its line end to the program, and Ctrl-D on an empty line ends input.
-// Lines typed while the program is busy are kept and answered in turn, one
-// line per read, so the program sees an interactive console exactly as on a
-// Linux terminal. Each run is a new instance of the WebAssembly module.
+// The page: the console program in a console of its own, and around it a
+// bench companion that keeps the readings and results of the measurement,
+// says how close each result is, and keeps earlier measurements.
+//
+// The console: xterm.js draws the screen; on it sits the line editing of a
+// terminal in canonical mode, with the keys of a line editor. Typed
+// characters are echoed at the cursor, ENTER hands the line with its line
+// end to the program, Ctrl-D on an empty line ends input, and lines typed
+// while the program is busy are answered in turn, one line per read, so the
+// program sees an interactive console exactly as on a Linux terminal. The
+// program's lines are wrapped at blanks to the columns the screen has room
+// for, never inside a word or a number, and wrapped again when the screen
+// changes. Each run is a new instance of the WebAssembly module.
+//
+// The companion: the numbers come from the program's own record, read from
+// the module's memory, and every figure beyond them (how close each is, the
+// corrections) from the analysis compiled into the same module, asked
+// through a second instance that never runs the dialogue. Nothing is read
+// back from the screen's text.
 /* global Terminal, createCoaxzo */
 (function () {
     'use strict';
 
-    const COLUMNS = 80;
-    const ROWS = 25;
+    const VERSION = '@VERSION@';
+    const MAX_COLUMNS = 80;
+    const MAX_ROWS = 25;
+    const MIN_COLUMNS = 20;
+    const MIN_ROWS = 4;
+    const MIN_FONT = 14;
+    const MAX_FONT = 18;
+    const KEEP_LINES = 400;          // lines kept for redrawing the screen
+    const SESSION_LIMIT = 1 << 20;   // characters of a session kept for the report
     const END_OF_INPUT = null;
     const encoder = new TextEncoder();
+    const decoder = new TextDecoder();
+
+    const $ = (id) => document.getElementById(id);
+    const consoleElement = $('console');
+    const consoleArea = $('console-area');
+    const controls = $('controls');
+    const statusElement = $('status');
+    const againButton = $('again');
+    const endInputButton = $('end-input');
+
+    // One object for tests and for copying the screen: the program's output
+    // so far, the last run's status, and the screen's rows.
+    const hooks = {log: '', status: null, screen: null, lastDownloads: []};
+    window.coaxzo = hooks;
+
+    // ---------------------------------------------------------------------
+    // The terminal
+    // ---------------------------------------------------------------------
 
     const term = new Terminal({
-        cols: COLUMNS,
-        rows: ROWS,
-        convertEol: true,  // the program ends lines with LF alone
+        cols: MAX_COLUMNS,
+        rows: MAX_ROWS,
         screenReaderMode: true,
         scrollback: 2000,
         cursorBlink: true,
         fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
         fontSize: 15,
     });
-    const consoleElement = document.getElementById('console');
-    const statusElement = document.getElementById('status');
-    const againButton = document.getElementById('again');
     term.open(consoleElement);
 
     // A touch keyboard for typing answers: no capitals, no corrections.
@@ -39,12 +72,135 @@
     input.setAttribute('autocomplete', 'off');
     input.setAttribute('spellcheck', 'false');
     input.setAttribute('enterkeyhint', 'enter');
+    input.setAttribute('aria-label', 'Answer to the console\'s prompt');
     consoleElement.addEventListener('click', () => term.focus());
     consoleElement.addEventListener('touchend', () => term.focus());
 
     // ---------------------------------------------------------------------
-    // Font size: 80 columns fit the width there is
+    // The screen: logical lines, wrapped at blanks
     // ---------------------------------------------------------------------
+
+    const screen = {
+        lines: [],       // finished lines: the program's, and the echoed answers
+        current: '',     // the line being written, without the answer being typed
+        cursorRow: 0,    // the row of the current line that holds the cursor
+    };
+
+    // Where text breaks into rows of at most width characters: at a blank
+    // when there is one, and only a word longer than a row is cut. The
+    // blanks at a break are not carried to the next row. Returns [start,
+    // end) pairs.
+    function wrapRows(text, width) {
+        const rows = [];
+        let start = 0;
+        while (text.length - start > width) {
+            let end = text.lastIndexOf(' ', start + width);
+            if (end <= start) {
+                end = start + width;
+                rows.push([start, end]);
+                start = end;
+                continue;
+            }
+            rows.push([start, end]);
+            start = end;
+            while (start < text.length && text[start] === ' ') {
+                start++;
+            }
+        }
+        rows.push([start, text.length]);
+        return rows;
+    }
+
+    function rowsText(text, width) {
+        return wrapRows(text, width).map(([start, end]) => text.slice(start, end));
+    }
+
+    // The escape sequences that draw the current line again, with the
+    // answer being typed after it and the cursor at the editing point. The
+    // last column is left free while a line can still grow, so that the
+    // cursor always has a cell. A finished line uses every column.
+    function drawCurrent(finished) {
+        const text = screen.current + (finished ? '' : editor.text.join(''));
+        const width = finished ? term.cols : term.cols - 1;
+        const rows = wrapRows(text, width);
+        let out = screen.cursorRow > 0 ? '\x1b[' + screen.cursorRow + 'A' : '';
+        out += '\r\x1b[J' + rows.map(([start, end]) => text.slice(start, end)).join('\r\n');
+        screen.cursorRow = rows.length - 1;
+        if (!finished) {
+            const at = screen.current.length + editor.cursor;
+            let row = rows.length - 1;
+            while (row > 0 && rows[row][0] > at) {
+                row--;
+            }
+            const column = Math.min(at - rows[row][0], width);
+            if (row < rows.length - 1) {
+                out += '\x1b[' + (rows.length - 1 - row) + 'A';
+            }
+            out += '\r' + (column > 0 ? '\x1b[' + column + 'C' : '');
+            screen.cursorRow = row;
+        }
+        return out;
+    }
+
+    // Ends the current line: it joins the finished lines.
+    function finishLine() {
+        const out = drawCurrent(true) + '\r\n';
+        screen.lines.push(screen.current);
+        if (screen.lines.length > KEEP_LINES) {
+            screen.lines.splice(0, screen.lines.length - KEEP_LINES);
+        }
+        screen.current = '';
+        screen.cursorRow = 0;
+        return out;
+    }
+
+    // Shows text that the program wrote.
+    function showOutput(text) {
+        const parts = text.split('\n');
+        let out = '';
+        parts.forEach((part, index) => {
+            if (index > 0) {
+                out += finishLine();
+            }
+            screen.current += part;
+        });
+        term.write(out + drawCurrent(false));
+    }
+
+    // Draws the whole screen again for new columns.
+    function redrawAll() {
+        term.reset();
+        let out = '';
+        for (const line of screen.lines) {
+            out += rowsText(line, term.cols).join('\r\n') + '\r\n';
+        }
+        screen.cursorRow = 0;
+        term.write(out + drawCurrent(false));
+    }
+
+    function clearScreen() {
+        screen.lines = [];
+        screen.current = '';
+        screen.cursorRow = 0;
+        term.reset();
+    }
+
+    // The screen as text, one string per row, for tests and for copying.
+    hooks.screen = () => {
+        const buffer = term.buffer.active;
+        const rows = [];
+        for (let y = buffer.viewportY; y < buffer.viewportY + term.rows; y++) {
+            const line = buffer.getLine(y);
+            rows.push(line ? line.translateToString(true) : '');
+        }
+        return rows;
+    };
+
+    // ---------------------------------------------------------------------
+    // Fitting the console to the screen
+    // ---------------------------------------------------------------------
+
+    const clamp = (value, low, high) => Math.max(low, Math.min(high, value));
 
     // Width of one monospace character per pixel of font size.
     function characterWidthRatio() {
@@ -53,21 +209,191 @@
         return context.measureText('M'.repeat(10)).width / 1000;
     }
 
-    function fitFont() {
-        const available = document.documentElement.clientWidth - 40;
-        const size = Math.floor(available / (COLUMNS * characterWidthRatio()));
-        term.options.fontSize = Math.max(6, Math.min(18, size));
+    function rowHeight() {
+        const row = consoleElement.querySelector('.xterm-rows > div');
+        const height = row ? row.getBoundingClientRect().height : 0;
+        return height > 0 ? height : term.options.fontSize * 1.2;
     }
-    window.addEventListener('resize', fitFont);
-    fitFont();
+
+    function visibleArea() {
+        const view = window.visualViewport;
+        return {
+            width: Math.min(document.documentElement.clientWidth, view ? view.width : Infinity),
+            height: view ? view.height : window.innerHeight,
+            top: view ? view.offsetTop : 0,
+        };
+    }
+
+    // Chooses the font (at least 14 px), the columns (up to 80) and the rows
+    // (up to 25) so that the console and its controls fit what is visible,
+    // the on-screen keyboard taken away.
+    function fitConsole() {
+        const area = visibleArea();
+        const beside = window.matchMedia('(min-width: 1400px)').matches;
+        const style = getComputedStyle(document.body);
+        const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+        const room = (beside ? area.width - 480 : area.width) - padding - 12;
+        const ratio = characterWidthRatio();
+        const font = clamp(Math.floor(room / (MAX_COLUMNS * ratio)), MIN_FONT, MAX_FONT);
+        if (term.options.fontSize !== font) {
+            term.options.fontSize = font;
+        }
+        const columns = clamp(Math.floor(room / (font * ratio)), MIN_COLUMNS, MAX_COLUMNS);
+        const rows = clamp(Math.floor((area.height - controls.offsetHeight - 16) / rowHeight()),
+            MIN_ROWS, MAX_ROWS);
+        if (columns !== term.cols || rows !== term.rows) {
+            const newColumns = columns !== term.cols;
+            term.resize(columns, rows);
+            if (newColumns) {
+                redrawAll();
+            }
+        }
+        keepConsoleInView();
+    }
+
+    // Scrolls the page so that the console and its controls are inside the
+    // visible area, the prompt at its bottom first.
+    function keepConsoleInView() {
+        const area = visibleArea();
+        const box = consoleArea.getBoundingClientRect();
+        if (box.bottom > area.top + area.height) {
+            window.scrollBy(0, box.bottom - (area.top + area.height));
+        } else if (box.top < area.top) {
+            window.scrollBy(0, box.top - area.top);
+        }
+    }
+
+    let fitPending = false;
+    function scheduleFit() {
+        if (!fitPending) {
+            fitPending = true;
+            requestAnimationFrame(() => {
+                fitPending = false;
+                fitConsole();
+            });
+        }
+    }
+    window.addEventListener('resize', scheduleFit);
+    window.addEventListener('orientationchange', scheduleFit);
+    if (window.visualViewport) {
+        window.visualViewport.addEventListener('resize', scheduleFit);
+    }
+    input.addEventListener('focus', () => setTimeout(scheduleFit, 300));
 
     // ---------------------------------------------------------------------
-    // Line discipline
+    // Line editing
     // ---------------------------------------------------------------------
 
-    let run = null;          // the current run, see startRun
-    let editing = [];        // characters of the line being typed
+    const editor = {
+        text: [],        // characters of the answer being typed
+        cursor: 0,       // where the next character goes
+        earlier: [],     // this run's earlier answers, for Up and Down
+        recalled: -1,    // which earlier answer is shown, or -1
+        draft: [],       // what was typed before Up was pressed
+    };
     let lastWasReturn = false;
+
+    function resetEditor() {
+        editor.text = [];
+        editor.cursor = 0;
+        editor.earlier = [];
+        editor.recalled = -1;
+        editor.draft = [];
+    }
+
+    function redrawAnswer() {
+        term.write(drawCurrent(false));
+    }
+
+    function setAnswer(characters) {
+        editor.text = characters.slice();
+        editor.cursor = editor.text.length;
+        redrawAnswer();
+    }
+
+    // Recalls an earlier answer: Up goes back, Down forward to the draft.
+    function recall(step) {
+        if (editor.earlier.length === 0) {
+            return;
+        }
+        if (editor.recalled === -1) {
+            if (step > 0) {
+                return;
+            }
+            editor.draft = editor.text.slice();
+            editor.recalled = editor.earlier.length;
+        }
+        const at = editor.recalled + step;
+        if (at < 0) {
+            return;
+        }
+        if (at >= editor.earlier.length) {
+            editor.recalled = -1;
+            setAnswer(editor.draft);
+            return;
+        }
+        editor.recalled = at;
+        setAnswer(Array.from(editor.earlier[at]));
+    }
+
+    // The keys a terminal sends as escape sequences; every other sequence
+    // is dropped whole, so that none of it reaches an answer.
+    const SEQUENCES = {
+        '\x1b[D': 'left', '\x1bOD': 'left',
+        '\x1b[C': 'right', '\x1bOC': 'right',
+        '\x1b[H': 'home', '\x1bOH': 'home', '\x1b[1~': 'home', '\x1b[7~': 'home',
+        '\x1b[F': 'end', '\x1bOF': 'end', '\x1b[4~': 'end', '\x1b[8~': 'end',
+        '\x1b[3~': 'delete',
+        '\x1b[A': 'up', '\x1bOA': 'up',
+        '\x1b[B': 'down', '\x1bOB': 'down',
+    };
+
+    // Length of the escape sequence that starts at data[at]: a control
+    // sequence runs to its final byte, SS3 takes one character, Alt with a
+    // key one, and a lone Escape is itself.
+    function escapeLength(data, at) {
+        if (at + 1 >= data.length) {
+            return 1;
+        }
+        if (data[at + 1] === '[') {
+            let end = at + 2;
+            while (end < data.length && !(data.charCodeAt(end) >= 0x40 &&
+                                         data.charCodeAt(end) <= 0x7e)) {
+                end++;
+            }
+            return Math.min(end + 1, data.length) - at;
+        }
+        return data[at + 1] === 'O' ? Math.min(3, data.length - at) : 2;
+    }
+
+    function editKey(name) {
+        switch (name) {
+        case 'left':
+            editor.cursor = Math.max(0, editor.cursor - 1);
+            break;
+        case 'right':
+            editor.cursor = Math.min(editor.text.length, editor.cursor + 1);
+            break;
+        case 'home':
+            editor.cursor = 0;
+            break;
+        case 'end':
+            editor.cursor = editor.text.length;
+            break;
+        case 'delete':
+            editor.text.splice(editor.cursor, 1);
+            break;
+        case 'up':
+            recall(-1);
+            return;
+        case 'down':
+            recall(1);
+            return;
+        default:
+            return;
+        }
+        redrawAnswer();
+    }
 
     // Hands a finished line (or the end of input) to the current run.
     function submit(line) {
@@ -87,18 +413,20 @@
         }
         const {view, resolve} = target.waiting;
         target.waiting = null;
-        const line = target.lines.shift();
+        let line = target.lines.shift();
         if (line === END_OF_INPUT) {
             resolve(0);
             return;
         }
-        let bytes = encoder.encode(line);
-        if (bytes.length > view.length) {
-            target.lines.unshift(new TextDecoder().decode(bytes.subarray(view.length)));
-            bytes = bytes.subarray(0, view.length);
+        if (typeof line === 'string') {
+            line = encoder.encode(line);
         }
-        view.set(bytes);
-        resolve(bytes.length);
+        if (line.length > view.length) {
+            target.lines.unshift(line.subarray(view.length));
+            line = line.subarray(0, view.length);
+        }
+        view.set(line);
+        resolve(line.length);
     }
 
     // Acts on one typed character; once the run has ended, nothing reads.
@@ -112,31 +440,53 @@
             return;  // CR LF from a paste is one ENTER
         }
         if (character === '\r' || character === '\n') {
-            term.write('\r\n');
-            submit(editing.join('') + '\n');
-            editing = [];
-        } else if (character === '\x7f' || character === '\b') {
-            if (editing.length > 0) {
-                editing.pop();
-                term.write('\b \b');
+            const answer = editor.text.join('');
+            if (answer !== '') {
+                editor.earlier.push(answer);
             }
+            editor.recalled = -1;
+            screen.current += answer;
+            editor.text = [];
+            editor.cursor = 0;
+            term.write(finishLine());
+            noteSession(answer + '\n');
+            submit(answer + '\n');
+        } else if (character === '\x7f' || character === '\b') {
+            if (editor.cursor > 0) {
+                editor.text.splice(--editor.cursor, 1);
+                redrawAnswer();
+            }
+        } else if (character === '\x15') {
+            setAnswer([]);  // Ctrl-U: the terminal's kill character
         } else if (character === '\x04') {
             // Ctrl-D: on an empty line the end of input, otherwise the line
             // so far without a line end.
-            submit(editing.length === 0 ? END_OF_INPUT : editing.join(''));
-            editing = [];
+            const answer = editor.text.join('');
+            screen.current += answer;
+            editor.text = [];
+            editor.cursor = 0;
+            noteSession(answer);
+            submit(answer === '' ? END_OF_INPUT : answer);
+            redrawAnswer();
         } else if (character >= ' ') {
-            editing.push(character);
-            term.write(character);
+            editor.text.splice(editor.cursor++, 0, character);
+            redrawAnswer();
         }
     }
 
     term.onData((data) => {
-        for (const character of data) {
-            key(character);
+        for (let at = 0; at < data.length;) {
+            if (data[at] === '\x1b') {
+                const length = escapeLength(data, at);
+                editKey(SEQUENCES[data.slice(at, at + length)]);
+                at += length;
+            } else {
+                key(data[at]);
+                at++;
+            }
         }
     });
-    document.getElementById('end-input').addEventListener('click', () => {
+    endInputButton.addEventListener('click', () => {
         key('\x04');
         term.focus();
     });
@@ -151,27 +501,51 @@
             'or a result could not be calculated.',
     };
 
+    let run = null;  // the current run, see startRun
+
+    // What the session showed: the program's text and the answers, for the
+    // saved report.
+    function noteSession(text) {
+        if (run !== null && run.session.length < SESSION_LIMIT) {
+            run.session += text;
+        }
+    }
+
     // Starts a new measurement in a new instance of the module. An earlier
-    // instance may still be parked in a read that will never be answered;
-    // its run is no longer current, so nothing it does reaches the screen.
+    // run that is still waiting for input is no longer current: whatever it
+    // does after this reaches neither the screen nor the panel.
     async function startRun() {
-        const thisRun = {lines: [], waiting: null, ended: false};
+        const thisRun = {lines: [], waiting: null, ended: false, record: null, session: '',
+            started: new Date(), status: null, saved: false};
         run = thisRun;
-        editing = [];
-        term.reset();
+        resetEditor();
+        clearScreen();
         statusElement.textContent = '';
         againButton.hidden = true;
-        window.coaxzoLog = '';
+        endInputButton.hidden = false;
+        hooks.log = '';
+        hooks.status = null;
+        panel.reset();
         const module = await createCoaxzo({
             coaxzoInteractive: true,
+            coaxzoWatchRecord: (address, buffer) => {
+                thisRun.record = {address, buffer};
+            },
             coaxzoRead: (view) => new Promise((resolve) => {
                 thisRun.waiting = {view, resolve};
                 deliver(thisRun);
             }),
             coaxzoWrite: (bytes) => {
                 if (run === thisRun) {
-                    term.write(bytes);
-                    window.coaxzoLog += new TextDecoder().decode(bytes);
+                    const text = decoder.decode(bytes);
+                    showOutput(text);
+                    hooks.log += text;
+                    noteSession(text);
+                    panel.schedule(thisRun);
+                    if (document.activeElement === input || !thisRun.shown) {
+                        thisRun.shown = true;
+                        keepConsoleInView();
+                    }
                 }
                 return bytes.length;
             },
@@ -183,6 +557,7 @@
             status = typeof error.status === 'number' ? error.status : 1;
         }
         thisRun.ended = true;
+        thisRun.status = status;
         if (run !== thisRun) {
             return;
         }
@@ -191,27 +566,548 @@
         term.write('', () => {
             statusElement.textContent = STATUS_WORDS[status] ||
                 'The measurement has ended (status ' + status + ').';
-            window.coaxzoStatus = status;
+            endInputButton.hidden = true;
             againButton.hidden = false;
+            panel.update(thisRun);
+            measurements.keep(thisRun);
+            hooks.status = status;
+            scheduleFit();
+        });
+    }
+
+    function begin() {
+        startRun().catch((error) => {
+            statusElement.textContent = 'The program could not start: ' + error;
         });
     }
 
     againButton.addEventListener('click', () => {
-        startRun();
+        begin();
         term.focus();
     });
 
-    // The screen as text, one string per row, for tests and for copying.
-    window.coaxzoScreen = () => {
-        const buffer = term.buffer.active;
-        const rows = [];
-        for (let y = buffer.viewportY; y < buffer.viewportY + ROWS; y++) {
-            const line = buffer.getLine(y);
-            rows.push(line ? line.translateToString(true) : '');
+    // ---------------------------------------------------------------------
+    // The record and the analysis
+    // ---------------------------------------------------------------------
+
+    // A module instance of its own for the analysis: the dialogue's
+    // instance is suspended in a read whenever the page asks.
+    const analysis = {module: null, fields: [], size: 0, loading: null};
+
+    function loadAnalysis() {
+        if (analysis.loading === null) {
+            analysis.loading = createCoaxzo({}).then((module) => {
+                const described = module.UTF8ToString(module._coaxzo_record_fields());
+                for (const item of described.split(',').filter(Boolean)) {
+                    const [name, offset, kind] = item.split(':');
+                    if (name === 'size') {
+                        analysis.size = Number(offset);
+                    } else {
+                        analysis.fields.push({name, offset: Number(offset), kind});
+                    }
+                }
+                analysis.module = module;
+            });
         }
-        return rows;
+        return analysis.loading;
+    }
+
+    // The run's record as it stands, copied into the analysis instance too.
+    function readRecord(target) {
+        if (target.record === null || analysis.module === null) {
+            return null;
+        }
+        const buffer = target.record.buffer();
+        const view = new DataView(buffer);
+        const values = {};
+        for (const {name, offset, kind} of analysis.fields) {
+            const at = target.record.address + offset;
+            values[name] = kind === 'd' ? view.getFloat64(at, true) : view.getInt16(at, true);
+        }
+        const module = analysis.module;
+        module.HEAPU8.set(new Uint8Array(buffer, target.record.address, analysis.size),
+            module._coaxzo_scratch_record());
+        return values;
+    }
+
+    const PLACEMENT_WORDS = ['where X changes sign', 'middle of the band of lowest R',
+        'first lowest R reading'];
+
+    // How close each result of the copied record is, for the settings.
+    function closeness(settings) {
+        const module = analysis.module;
+        const at = module._coaxzo_closeness(settings.frequency_khz / 1000,
+            settings.r_display_ohm, settings.placement, settings.bridge_r_ohm, settings.dial,
+            settings.tape_ft);
+        const out = Array.from(new Float64Array(module.HEAPF64.buffer, at, 27));
+        const spreads = {};
+        ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss'].forEach((name, i) => {
+            spreads[name] = {plusMinus: out[2 * i],
+                limitedBy: module.UTF8ToString(module._coaxzo_limit_name(out[2 * i + 1]))};
+        });
+        const [fnPm, fnplus2Pm, placementBias, groupBias, lossBias, phaseVelf, phaseDegrees,
+            lossCorrected, loss, resonance, band] = out.slice(16);
+        return {spreads, fnPm, fnplus2Pm, placementBias, groupBias, lossBias, phaseVelf,
+            phaseDegrees, lossCorrected, loss, resonance, band};
+    }
+
+    // A value as the screens print it.
+    function format(value, decimals) {
+        const module = analysis.module;
+        return module.UTF8ToString(module._coaxzo_format(value, decimals));
+    }
+
+    // A plus-or-minus to two significant figures.
+    function formatSpread(value) {
+        if (!Number.isFinite(value)) {
+            return '';
+        }
+        if (value === 0) {
+            return '0';
+        }
+        const decimals = Math.max(0, 1 - Math.floor(Math.log10(Math.abs(value))));
+        return format(value, Math.min(decimals, 12));
+    }
+
+    const percent = (fraction) => format(Math.abs(fraction) * 100, 1) + ' %';
+
+    // ---------------------------------------------------------------------
+    // Settings
+    // ---------------------------------------------------------------------
+
+    const DEFAULT_SETTINGS = {frequency_khz: 1, r_display_ohm: 1, placement: 0,
+        bridge_r_ohm: 0.1, dial: 0.1, tape_ft: 0.1};
+    const settingsForm = $('settings-form');
+
+    function loadSettings() {
+        let kept = {};
+        try {
+            kept = JSON.parse(localStorage.getItem('coaxzo-settings') || '{}');
+        } catch (error) {
+            kept = {};
+        }
+        const settings = {...DEFAULT_SETTINGS};
+        for (const name of Object.keys(DEFAULT_SETTINGS)) {
+            const value = Number(kept[name]);
+            if (Number.isFinite(value) && value >= 0) {
+                settings[name] = value;
+            }
+        }
+        settings.placement = clamp(Math.round(settings.placement), 0, 2);
+        return settings;
+    }
+
+    let settings = loadSettings();
+    for (const [name, value] of Object.entries(settings)) {
+        settingsForm.elements[name].value = String(value);
+    }
+    settingsForm.addEventListener('input', () => {
+        for (const name of Object.keys(DEFAULT_SETTINGS)) {
+            const value = Number(settingsForm.elements[name].value);
+            if (settingsForm.elements[name].value !== '' && Number.isFinite(value) && value >= 0) {
+                settings[name] = value;
+            }
+        }
+        try {
+            localStorage.setItem('coaxzo-settings', JSON.stringify(settings));
+        } catch (error) {
+            // storage may be full or refused; the settings still apply now
+        }
+        if (run !== null) {
+            panel.update(run);
+        }
+    });
+
+    function settingsWords() {
+        return 'analyzer frequency step ' + settings.frequency_khz + ' kHz, R and X display step ' +
+            settings.r_display_ohm + ' ohm, fn and fn+2 read ' +
+            PLACEMENT_WORDS[settings.placement] + ', bridge R step ' + settings.bridge_r_ohm +
+            ' ohm, dial step ' + settings.dial + ', tape step ' + settings.tape_ft + ' ft';
+    }
+
+    // ---------------------------------------------------------------------
+    // The results panel
+    // ---------------------------------------------------------------------
+
+    // The record's fields in the order the dialogue sets them. A field is
+    // known once it, or one set after it, is no longer zero: a reading of
+    // zero is known when a later one arrives.
+    const ORDER = [['f0'], ['fn'], ['fnplus2'], ['n', 'flambda', 'length', 'degrees', 'f1', 'f2'],
+        ['Rf1'], ['Xf1raw'], ['Rf2'], ['Xf2raw'], ['Ro', 'Xo'], ['Feet'], ['velf'],
+        ['icase', 'waves', 'floss'], ['Ri']];
+
+    function knownStages(values, ended) {
+        let reached = -1;
+        ORDER.forEach((names, stage) => {
+            if (names.some((name) => values[name] !== 0)) {
+                reached = stage;
+            }
+        });
+        const known = (name) => ORDER.findIndex((names) => names.includes(name)) <= reached;
+        return (name) => known(name) || (name === 'Ri' && ended && values.icase > 0);
+    }
+
+    const panel = {
+        pending: false,
+        announced: new Set(),
+        current: null,   // what the panel shows: {readings, results, corrections}
+
+        reset() {
+            this.announced = new Set();
+            this.current = null;
+            $('readings-table').hidden = true;
+            $('results-table').hidden = true;
+            $('corrections').hidden = true;
+            $('plus-minus-note').hidden = true;
+            $('results-empty').hidden = false;
+            $('save').disabled = true;
+            $('print').disabled = true;
+            $('announce').textContent = '';
+        },
+
+        schedule(target) {
+            if (!this.pending) {
+                this.pending = true;
+                requestAnimationFrame(() => {
+                    this.pending = false;
+                    this.update(target);
+                });
+            }
+        },
+
+        update(target) {
+            if (target !== run) {
+                return;
+            }
+            if (analysis.module === null) {
+                loadAnalysis().then(() => this.update(target));
+                return;
+            }
+            const values = readRecord(target);
+            if (values === null) {
+                return;
+            }
+            this.current = describe(values, closeness(settings), knownStages(values, target.ended),
+                target);
+            this.show(this.current);
+        },
+
+        show(shown) {
+            fillTable($('readings-table'), shown.readings, false);
+            fillTable($('results-table'), shown.results, true);
+            const corrections = $('corrections');
+            corrections.replaceChildren(...shown.corrections.map((text) => {
+                const item = document.createElement('li');
+                item.textContent = text;
+                return item;
+            }));
+            corrections.hidden = shown.corrections.length === 0;
+            $('results-empty').hidden = shown.readings.length > 0;
+            $('plus-minus-note').hidden = shown.results.length === 0;
+            $('save').disabled = shown.readings.length === 0;
+            $('print').disabled = shown.readings.length === 0;
+            $('report-when').textContent = 'Measured ' + run.started.toLocaleString() +
+                ' with coaxzo ' + VERSION + '.';
+            const news = shown.results.filter((row) => !this.announced.has(row.key));
+            if (news.length > 0) {
+                news.forEach((row) => this.announced.add(row.key));
+                $('announce').textContent = news.map((row) => row.label + ' ' + row.value +
+                    (row.plusMinus ? ', plus or minus ' + row.plusMinus : '')).join('. ');
+            }
+        },
     };
 
+    function fillTable(table, rows, withSpread) {
+        table.hidden = rows.length === 0;
+        table.tBodies[0].replaceChildren(...rows.map((row) => {
+            const tr = document.createElement('tr');
+            tr.dataset.key = row.key;
+            const th = document.createElement('th');
+            th.scope = 'row';
+            th.textContent = row.label;
+            tr.append(th);
+            const value = document.createElement('td');
+            value.className = 'value';
+            value.textContent = row.value + (withSpread && row.plusMinus ? ' ± ' + row.plusMinus :
+                '') + (row.unit ? ' ' + row.unit : '');
+            tr.append(value);
+            if (withSpread) {
+                const limit = document.createElement('td');
+                limit.className = 'limit';
+                limit.textContent = row.limitedBy;
+                tr.append(limit);
+            }
+            return tr;
+        }));
+    }
+
+    // The readings, the results with their spreads, and the corrections
+    // that the record and the analysis give, as words and figures.
+    function describe(values, close, known, target) {
+        const readings = [];
+        const results = [];
+        const corrections = [];
+        const reading = (key, label, value, decimals, unit) => {
+            if (known(key)) {
+                readings.push({key, label, value: format(value, decimals), unit});
+            }
+        };
+        reading('f0', 'Frequency of interest f0', values.f0, 3, 'MHz');
+        reading('fn', 'Resonance below it, fn', values.fn, 3, 'MHz');
+        reading('fnplus2', 'Resonance above it, fn+2', values.fnplus2, 3, 'MHz');
+        if (known('f1')) {
+            reading('Rf1', 'Bridge R at ' + format(values.f1, 3) + ' MHz', values.Rf1, 3, 'ohm');
+            reading('Xf1raw', 'Bridge dial at ' + format(values.f1, 3) + ' MHz', values.Xf1raw, 3,
+                '');
+            reading('Rf2', 'Bridge R at ' + format(values.f2, 3) + ' MHz', values.Rf2, 3, 'ohm');
+            reading('Xf2raw', 'Bridge dial at ' + format(values.f2, 3) + ' MHz', values.Xf2raw, 3,
+                '');
+        }
+        reading('Feet', 'Length', values.Feet, 3, 'ft');
+        if (known('icase') && values.icase > 0) {
+            readings.push({key: 'icase', label: 'Half wavelengths for the loss',
+                value: String(values.icase), unit: ''});
+            reading('Ri', 'Ri of the shorted line', values.Ri, 3, 'ohm');
+        }
+
+        const result = (key, label, value, decimals, unit, spreadKey) => {
+            const spread = close.spreads[spreadKey || key];
+            results.push({key, label, value: format(value, decimals), unit,
+                plusMinus: formatSpread(spread.plusMinus),
+                limitedBy: Number.isFinite(spread.plusMinus) ? spread.limitedBy :
+                    'known once Zo is measured'});
+        };
+        const cannot = (key, label) => results.push({key, label, value: 'cannot be calculated',
+            unit: '', plusMinus: '', limitedBy: ''});
+        if (known('n') && values.flambda !== 0) {
+            result('n', 'Quarter wavelengths at fn', values.n, 3, '');
+            result('flambda', 'One wavelength long at', values.flambda, 3, 'MHz');
+            result('length', 'Wavelengths at f0', values.length, 3, '');
+            result('degrees', 'Degrees at f0', values.degrees, 3, '°');
+        }
+        const zoKnown = known('Ro') && known('Xf2raw');
+        if (zoKnown && values.Ro === 0 && values.Xo === 0) {
+            cannot('Zo', 'Zo');
+        } else if (zoKnown) {
+            result('Ro', 'Zo, resistive part Ro', values.Ro, 3, 'ohm');
+            result('Xo', 'Zo, reactive part Xo', values.Xo, 3, 'ohm');
+        }
+        if (known('velf') || (known('Feet') && values.Feet !== 0 && known('icase'))) {
+            if (values.velf === 0 && values.Feet !== 0) {
+                cannot('velf', 'Velocity factor');
+            } else {
+                result('velf', 'Velocity factor', values.velf, 4, '');
+            }
+        }
+        if (known('Ri') && values.icase > 0) {
+            if (Number.isFinite(close.loss)) {
+                result('loss', 'Loss at ' + format(values.floss, 3) + ' MHz', close.loss, 3,
+                    'dB per 100 ft');
+            } else {
+                cannot('loss', 'Loss');
+            }
+        }
+
+        // The method's own biases, as corrections.
+        const have = (key) => results.some((row) => row.key === key);
+        if (have('velf') && have('Ro') && Number.isFinite(close.phaseVelf)) {
+            corrections.push('For cutting a stub or a phasing line, the phase velocity factor: ' +
+                format(close.phaseVelf, 4) + ' (VF × (1 + Xo/(2·Ro))' +
+                (settings.placement === 0 ? '' : ', with the bias of where fn and fn+2 were read ' +
+                    'taken out') + '). The velocity factor shown is the group velocity factor, ' +
+                percent(close.groupBias) + ' above it here.');
+        }
+        if (have('degrees') && have('Ro') && Number.isFinite(close.phaseDegrees)) {
+            corrections.push('Electrical length at f0 by the phase velocity: ' +
+                format(close.phaseDegrees, 1) + '°.');
+        }
+        if (have('n') && settings.placement === 1) {
+            corrections.push('fn and fn+2 read at the lowest R (resonance ' + close.resonance +
+                '): the velocity factor reads about ' + percent(close.placementBias) +
+                ' high, as R is lowest a little below the half-wave frequency. ' +
+                'Reading where X changes sign avoids it.');
+        }
+        if (have('n') && settings.placement === 2 && Number.isFinite(close.placementBias)) {
+            corrections.push('fn and fn+2 read at the first lowest R: the velocity factor reads ' +
+                'about ' + percent(close.placementBias) + ' ' +
+                (close.placementBias < 0 ? 'low' : 'high') + '. R shows its lowest over ±' +
+                formatSpread(close.band) + ' MHz around fn: type the middle of that band, or ' +
+                'read where X changes sign.');
+        }
+        if (have('loss') && Number.isFinite(close.lossCorrected)) {
+            corrections.push('The loss formula is a low-loss one and reads ' +
+                percent(close.lossBias) + ' low here: ' + format(close.lossCorrected, 3) +
+                ' dB per 100 ft with that taken out. The loss belongs to the frequency where ' +
+                'you tuned X to zero and read Ri.');
+        }
+        return {readings, results, corrections, values, settings: settingsWords(),
+            session: target.session, started: target.started};
+    }
+
+    // ---------------------------------------------------------------------
+    // Report, CSV and the history of measurements
+    // ---------------------------------------------------------------------
+
+    function stamp(date) {
+        const pad = (n) => String(n).padStart(2, '0');
+        return date.getFullYear() + '-' + pad(date.getMonth() + 1) + '-' + pad(date.getDate()) +
+            ' ' + pad(date.getHours()) + ':' + pad(date.getMinutes());
+    }
+
+    function reportText(shown) {
+        const lines = ['coaxzo measurement report', '',
+            'Date: ' + stamp(shown.started), 'Program: coaxzo ' + VERSION, '', 'Readings'];
+        for (const row of shown.readings) {
+            lines.push('  ' + row.label + ': ' + row.value + (row.unit ? ' ' + row.unit : ''));
+        }
+        lines.push('', 'Results');
+        for (const row of shown.results) {
+            lines.push('  ' + row.label + ': ' + row.value + (row.unit ? ' ' + row.unit : '') +
+                (row.plusMinus ? ' ± ' + row.plusMinus + ' (set by ' + row.limitedBy + ')' : ''));
+        }
+        if (shown.corrections.length > 0) {
+            lines.push('', 'Corrections');
+            for (const text of shown.corrections) {
+                lines.push('  ' + text);
+            }
+        }
+        lines.push('', 'Resolutions: ' + shown.settings, '', 'Session', shown.session);
+        return lines.join('\n') + '\n';
+    }
+
+    const csvField = (text) => /[",\n]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
+
+    function resultsCsv(shown) {
+        const rows = [['quantity', 'value', 'unit', 'plus_minus', 'set_by']];
+        for (const row of shown.readings) {
+            rows.push([row.label, row.value, row.unit, '', '']);
+        }
+        for (const row of shown.results) {
+            rows.push([row.label, row.value, row.unit, row.plusMinus, row.limitedBy]);
+        }
+        return rows.map((row) => row.map(csvField).join(',')).join('\r\n') + '\r\n';
+    }
+
+    function download(name, text, type) {
+        hooks.lastDownloads.push({name, text});
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([text], {type}));
+        link.download = name;
+        document.body.append(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }
+
+    $('save').addEventListener('click', () => {
+        if (panel.current === null) {
+            return;
+        }
+        const name = 'coaxzo-' + stamp(panel.current.started).replace(/[ :]/g, '-');
+        download(name + '.txt', reportText(panel.current), 'text/plain');
+        download(name + '.csv', resultsCsv(panel.current), 'text/csv');
+    });
+    $('print').addEventListener('click', () => window.print());
+
+    const measurements = {
+        key: 'coaxzo-history',
+        limit: 500,
+
+        entries() {
+            try {
+                const kept = JSON.parse(localStorage.getItem(this.key) || '[]');
+                return Array.isArray(kept) ? kept : [];
+            } catch (error) {
+                return [];
+            }
+        },
+
+        store(entries) {
+            try {
+                localStorage.setItem(this.key, JSON.stringify(entries.slice(-this.limit)));
+            } catch (error) {
+                // storage full or refused: the list shows what it could keep
+            }
+            this.show();
+        },
+
+        // Keeps a measurement that got as far as its electrical length.
+        keep(target) {
+            const shown = panel.current;
+            if (target.saved || shown === null || !shown.results.some((r) => r.key === 'n')) {
+                return;
+            }
+            target.saved = true;
+            const results = {};
+            for (const row of shown.results) {
+                results[row.key] = {label: row.label, value: row.value, unit: row.unit,
+                    plusMinus: row.plusMinus};
+            }
+            const entries = this.entries();
+            entries.push({id: Date.now() + '-' + Math.random().toString(36).slice(2, 8),
+                date: shown.started.toISOString(), f0: format(shown.values.f0, 3), results});
+            this.store(entries);
+        },
+
+        show() {
+            const entries = this.entries();
+            $('history-empty').hidden = entries.length > 0;
+            $('export-all').disabled = entries.length === 0;
+            $('delete-all').disabled = entries.length === 0;
+            $('history-list').replaceChildren(...entries.slice().reverse().map((entry) => {
+                const item = document.createElement('li');
+                const when = stamp(new Date(entry.date));
+                const parts = ['f0 ' + entry.f0 + ' MHz'];
+                const r = entry.results;
+                if (r.Ro && r.Xo) {
+                    parts.push('Zo ' + r.Ro.value + ' +j ' + r.Xo.value + ' ohm');
+                }
+                if (r.velf) {
+                    parts.push('VF ' + r.velf.value + (r.velf.plusMinus ? ' ± ' +
+                        r.velf.plusMinus : ''));
+                }
+                if (r.loss) {
+                    parts.push(r.loss.value + ' dB per 100 ft');
+                }
+                const text = document.createElement('span');
+                text.textContent = when + ': ' + parts.join(', ');
+                const remove = document.createElement('button');
+                remove.type = 'button';
+                remove.textContent = 'Delete';
+                remove.setAttribute('aria-label', 'Delete the measurement of ' + when);
+                remove.addEventListener('click', () => {
+                    this.store(this.entries().filter((e) => e.id !== entry.id));
+                });
+                item.append(text, ' ', remove);
+                return item;
+            }));
+        },
+
+        csv() {
+            const keys = ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss'];
+            const rows = [['date', 'f0_MHz'].concat(...keys.map((k) => [k, k + '_plus_minus']))];
+            for (const entry of this.entries()) {
+                rows.push([entry.date, entry.f0].concat(...keys.map((k) => entry.results[k] ?
+                    [entry.results[k].value, entry.results[k].plusMinus] : ['', ''])));
+            }
+            return rows.map((row) => row.map(csvField).join(',')).join('\r\n') + '\r\n';
+        },
+    };
+    $('export-all').addEventListener('click', () => {
+        download('coaxzo-history.csv', measurements.csv(), 'text/csv');
+    });
+    $('delete-all').addEventListener('click', () => measurements.store([]));
+    window.addEventListener('storage', () => measurements.show());
+
+    // ---------------------------------------------------------------------
+    // Start
+    // ---------------------------------------------------------------------
+
+    measurements.show();
+    fitConsole();
     term.focus();
-    startRun();
+    begin();
+    // The analysis instance is made once the first prompt is up, so that it
+    // never delays it.
+    setTimeout(() => loadAnalysis().then(() => run && panel.update(run)), 0);
 })();

@@ -59,10 +59,10 @@ async function typeKeys(page, keys) {
 }
 
 // The program's output so far, and the screen once xterm has drawn it.
-const log = (page) => page.evaluate(() => window.coaxzoLog || '');
+const log = (page) => page.evaluate(() => window.coaxzo.log || '');
 async function screen(page) {
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
-    return page.evaluate(() => window.coaxzoScreen());
+    return page.evaluate(() => window.coaxzo.screen());
 }
 
 async function runScenario(browser, url, scenario) {
@@ -78,7 +78,7 @@ async function runScenario(browser, url, scenario) {
             await page.setViewport(scenario.viewport);
         }
         await page.goto(url);
-        await page.waitForFunction(() => typeof window.coaxzoScreen === 'function');
+        await page.waitForFunction(() => window.coaxzo && typeof window.coaxzo.screen === 'function');
         await page.click('#console');
         let seen = 0;
         for (const step of scenario.steps) {
@@ -87,7 +87,7 @@ async function runScenario(browser, url, scenario) {
             } else if (step.wait !== undefined) {
                 const handle = await page.waitForFunction(
                     (text, from) => {
-                        const at = (window.coaxzoLog || '').indexOf(text, from);
+                        const at = (window.coaxzo.log || '').indexOf(text, from);
                         return at >= 0 ? at + text.length : false;
                     }, {timeout: 10000}, step.wait, seen);
                 seen = await handle.jsonValue();
@@ -101,9 +101,9 @@ async function runScenario(browser, url, scenario) {
                 await page.click(step.click);
                 seen = 0;
             } else if (step.ended) {
-                await page.waitForFunction(() => typeof window.coaxzoStatus === 'number' &&
+                await page.waitForFunction(() => typeof window.coaxzo.status === 'number' &&
                     document.getElementById('status').textContent !== '', {timeout: 10000});
-                result.status = await page.evaluate(() => window.coaxzoStatus);
+                result.status = await page.evaluate(() => window.coaxzo.status);
                 result.statusText = await page.$eval('#status', (e) => e.textContent);
                 result.againShown = await page.$eval('#again', (e) => !e.hidden);
             } else if (step.accessible !== undefined) {
