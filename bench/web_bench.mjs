@@ -1,6 +1,7 @@
 // Benchmark of the page in headless Chromium (figures for the README, not a
 // timed test): the size of coaxzo.html, the time from opening it to the
-// first prompt, and the time from a key press to its echo on the screen.
+// first prompt at full speed and with the processor slowed four times (as a
+// low-end phone), and the time from a key press to its echo on the screen.
 //
 // Usage: node bench/web_bench.mjs build/web/coaxzo.html
 import {execFileSync} from 'node:child_process';
@@ -26,15 +27,25 @@ const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(value
 
 const browser = await puppeteer.launch({executablePath, args});
 try {
-    const opening = [];
+    const opening = {1: [], 4: []};
+    for (const slowdown of [1, 4]) {
+        for (let round = 0; round < 5; round++) {
+            const page = await browser.newPage();
+            await page.emulateCPUThrottling(slowdown);
+            const start = Date.now();
+            await page.goto(pathToFileURL(html).href);
+            await page.waitForFunction(() => (window.coaxzo.log || '').includes('(in MHz): '),
+                {polling: 'raf'});
+            opening[slowdown].push(Date.now() - start);
+            await page.close();
+        }
+    }
     const echo = [];
     for (let round = 0; round < 5; round++) {
         const page = await browser.newPage();
-        const start = Date.now();
         await page.goto(pathToFileURL(html).href);
-        await page.waitForFunction(() => (window.coaxzoLog || '').includes('(in MHz): '),
+        await page.waitForFunction(() => (window.coaxzo.log || '').includes('(in MHz): '),
             {polling: 'raf'});
-        opening.push(Date.now() - start);
         await page.click('#console');
         for (let k = 0; k < 10; k++) {
             await page.evaluate(() => {
@@ -43,11 +54,11 @@ try {
                     window.benchKeyAt = performance.now();
                 }, {once: true, capture: true});
             });
-            const before = await page.evaluate(() => window.coaxzoScreen().join('\n'));
+            const before = await page.evaluate(() => window.coaxzo.screen().join('\n'));
             await page.keyboard.press('Digit' + (k % 10));
             const took = await page.evaluate((shown) => new Promise((done) => {
                 const look = () => {
-                    if (window.coaxzoScreen().join('\n') !== shown) {
+                    if (window.coaxzo.screen().join('\n') !== shown) {
                         done(performance.now() - window.benchKeyAt);
                     } else {
                         requestAnimationFrame(look);
@@ -61,8 +72,10 @@ try {
     }
     console.log('Page coaxzo.html: %d bytes (%s KB)', statSync(html).size,
         (statSync(html).size / 1024).toFixed(0));
-    console.log('Opening the page to the first prompt: median %d ms of %d (headless Chromium)',
-        median(opening), opening.length);
+    for (const slowdown of [1, 4]) {
+        console.log('Opening the page to the first prompt, %dx CPU: median %d ms of %d ' +
+            '(headless Chromium)', slowdown, median(opening[slowdown]), opening[slowdown].length);
+    }
     console.log('Key press to its echo on the screen: median %s ms of %d, longest %s ms',
         median(echo).toFixed(1), echo.length, Math.max(...echo).toFixed(1));
 } finally {

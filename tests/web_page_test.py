@@ -125,11 +125,15 @@ SCENARIOS = {
 }
 
 
-def in_page(scenarios):
-    """Plays every scenario in the page; returns the results by name."""
+def in_page(scenarios, page=None):
+    """Plays every scenario in the page; returns the results by name. A
+    scenario is its list of steps, or a dict of them with a viewport or a
+    url of its own."""
+    listed = [{"name": n, **(s if isinstance(s, dict) else {"steps": s})}
+              for n, s in scenarios.items()]
     done = subprocess.run(
-        ["node", str(HERE / "web" / "page_driver.mjs"), PAGE],
-        input=json.dumps([{"name": n, "steps": s} for n, s in scenarios.items()]),
+        ["node", str(HERE / "web" / "page_driver.mjs"), page or PAGE],
+        input=json.dumps(listed),
         capture_output=True, text=True, timeout=300)
     if done.returncode != 0:
         raise AssertionError("page driver failed:\n" + done.stderr[-3000:])

@@ -87,8 +87,8 @@ EMSCRIPTEN_KEEPALIVE LineRecord* coaxzo_scratch_record()
 // the number of the resonance fn is, and the half-width of fn's band of
 // lowest R on the R display.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double r_display_ohm,
-                                                    int placement, double bridge_r_ohm,
-                                                    double dial, double tape_ft)
+                                                    int placement, double bridge_r_ohm, double dial,
+                                                    double tape_ft)
 {
     static double out[27];
     Resolutions resolutions;
@@ -100,14 +100,14 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double
     resolutions.tape_ft = tape_ft;
     const Closeness close = EstimateCloseness(scratch, resolutions);
     double* at = out;
-    for (const Spread* spread : {&close.n, &close.flambda, &close.length, &close.degrees,
-                                 &close.Ro, &close.Xo, &close.velf, &close.loss})
+    for (const Spread* spread : {&close.n, &close.flambda, &close.length, &close.degrees, &close.Ro,
+                                 &close.Xo, &close.velf, &close.loss})
         at = PutSpread(at, *spread);
-    for (double value : {close.fn_plus_minus, close.fnplus2_plus_minus, close.placement_bias,
-                         close.group_bias, close.loss_bias, close.phase_velf,
-                         close.phase_degrees, close.loss_corrected, LossDbPer100Ft(scratch),
-                         static_cast<double>(ResonanceNumber(scratch)),
-                         FlatBandHalfWidth(scratch, scratch.fn, r_display_ohm)})
+    for (double value :
+         {close.fn_plus_minus, close.fnplus2_plus_minus, close.placement_bias, close.group_bias,
+          close.loss_bias, close.phase_velf, close.phase_degrees, close.loss_corrected,
+          LossDbPer100Ft(scratch), static_cast<double>(ResonanceNumber(scratch)),
+          FlatBandHalfWidth(scratch, scratch.fn, r_display_ohm)})
         *at++ = value;
     return out;
 }

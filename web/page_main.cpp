@@ -14,7 +14,8 @@ namespace {
 // reach that memory.
 EM_JS(void, HostWatchRecord, (const LineRecord* line), {
     if (Module.coaxzoWatchRecord)
-        Module.coaxzoWatchRecord(line, function() { return HEAPU8.buffer; });
+        Module.coaxzoWatchRecord(
+            line, function() { return HEAPU8.buffer; });
 });
 
 }  // namespace

@@ -12,14 +12,31 @@
 //         {"screenshot": "f.png"}
 //         {"accessible": "text"}  until the screen reader's text of the
 //                                 console holds text (it lags the screen)
+//         {"viewport": {...}}     the window's size now (a phone turned, or
+//                                 its keyboard opened)
+//         {"press": ["ArrowLeft", ...]}  keys by name
+//         {"visible": "text", "as": name}  where the console row holding
+//                                 text lies, its font size, the visible area
+//         {"controls": name}      where the status and the controls lie
+//         {"panel": name}         the results panel's rows and corrections
+//         {"save": name}          click Save; the downloaded files' contents
+//         {"history": name}       the history list's entries
+//         {"print": name}         the page's visible text as printed
+//         {"axe": name}           axe-core's serious and critical findings
+//         {"reload": true}        reload the page (at "url", if given)
+//         {"offline": true}       the network off
+//         {"serviceWorker": name} until a service worker controls the page;
+//                                 the caches and what they hold
+//   scenario: {"name": ..., "steps": [...], "viewport": {...}, "url": ...}
 //   result: {"name": ..., "checks": {name: [rows]}, "quiet": [true, ...],
 //            "status": number|null, "statusText": ..., "requests": [url, ...],
-//            "error": ...}
+//            "probes": {name: ...}, "error": ...}
 //
 // Usage: node page_driver.mjs <coaxzo.html> < scenarios.json
 // The browser is Debian's chromium (or $CHROMIUM); nothing is downloaded.
 import {execFileSync} from 'node:child_process';
-import {readFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, readdirSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {createRequire} from 'node:module';
 import {pathToFileURL} from 'node:url';
 import {dirname, join, resolve} from 'node:path';
@@ -65,11 +82,101 @@ async function screen(page) {
     return page.evaluate(() => window.coaxzo.screen());
 }
 
+const settle = (page) => page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 50)))));
+
+// Where the console's row that holds text lies, against the visible area.
+function whereVisible(page, text) {
+    return page.evaluate((wanted) => {
+        const rows = Array.from(document.querySelectorAll('.xterm-rows > div'));
+        const row = rows.find((r) => r.textContent.includes(wanted));
+        const view = window.visualViewport;
+        const area = {top: 0, height: view ? view.height : window.innerHeight,
+            width: view ? view.width : window.innerWidth};
+        if (!row) {
+            return {found: false, rows: rows.map((r) => r.textContent), area};
+        }
+        const box = row.getBoundingClientRect();
+        return {found: true, top: box.top, bottom: box.bottom, left: box.left, right: box.right,
+            fontSize: parseFloat(getComputedStyle(row).fontSize) ||
+                parseFloat(getComputedStyle(row.parentElement).fontSize),
+            text: row.textContent, area, rows: window.coaxzo.screen()};
+    }, text);
+}
+
+function whereControls(page) {
+    return page.evaluate(() => {
+        const place = (id) => {
+            const element = document.getElementById(id);
+            const box = element.getBoundingClientRect();
+            return {hidden: element.hidden, top: box.top, bottom: box.bottom,
+                text: element.textContent};
+        };
+        const view = window.visualViewport;
+        return {status: place('status'), again: place('again'), endInput: place('end-input'),
+            height: view ? view.height : window.innerHeight};
+    });
+}
+
+function panelContents(page) {
+    return page.evaluate(() => {
+        const rows = (id) => Array.from(document.querySelectorAll('#' + id + ' tbody tr'))
+            .map((tr) => ({key: tr.dataset.key, cells: Array.from(tr.children)
+                .map((cell) => cell.textContent)}));
+        return {readings: rows('readings-table'), results: rows('results-table'),
+            corrections: Array.from(document.querySelectorAll('#corrections li'))
+                .map((li) => li.textContent),
+            announced: document.getElementById('announce').textContent};
+    });
+}
+
+async function saved(browser, page, folder) {
+    await page.click('#save');
+    for (let tries = 0; tries < 100; tries++) {
+        const names = readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
+        if (names.length >= 2) {
+            const files = {};
+            for (const name of names) {
+                files[name] = readFileSync(join(folder, name), 'utf8');
+            }
+            return files;
+        }
+        await new Promise((done) => setTimeout(done, 100));
+    }
+    throw new Error('Save gave no two files');
+}
+
+async function axeFindings(page) {
+    await page.addScriptTag({path: join(here, '..', '..', 'web', 'node_modules', 'axe-core',
+        'axe.min.js')});
+    return page.evaluate(async () => {
+        const found = await window.axe.run(document, {resultTypes: ['violations']});
+        return found.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+            .map((v) => ({id: v.id, impact: v.impact, help: v.help,
+                nodes: v.nodes.map((node) => node.html.slice(0, 200))}));
+    });
+}
+
+async function serviceWorkerState(page) {
+    await page.waitForFunction(() => navigator.serviceWorker &&
+        navigator.serviceWorker.controller !== null, {timeout: 15000});
+    return page.evaluate(async () => {
+        const caches = {};
+        for (const name of await window.caches.keys()) {
+            const cache = await window.caches.open(name);
+            caches[name] = (await cache.keys()).map((request) => new URL(request.url).pathname);
+        }
+        return {caches};
+    });
+}
+
 async function runScenario(browser, url, scenario) {
     const page = await browser.newPage();
-    const result = {name: scenario.name, checks: {}, quiet: [], status: null, requests: []};
+    const result = {name: scenario.name, checks: {}, quiet: [], status: null, requests: [],
+        probes: {}};
+    const folder = mkdtempSync(join(tmpdir(), 'coaxzo-downloads-'));
     page.on('request', (request) => {
-        if (!request.url().startsWith('data:')) {
+        if (!request.url().startsWith('data:') && !request.url().startsWith('blob:')) {
             result.requests.push(request.url());
         }
     });
@@ -77,11 +184,19 @@ async function runScenario(browser, url, scenario) {
         if (scenario.viewport) {
             await page.setViewport(scenario.viewport);
         }
-        await page.goto(url);
-        await page.waitForFunction(() => window.coaxzo && typeof window.coaxzo.screen === 'function');
-        await page.click('#console');
+        const client = await page.createCDPSession();
+        await client.send('Browser.setDownloadBehavior', {behavior: 'allow',
+            downloadPath: folder});
+        const open = async () => {
+            await page.waitForFunction(() => window.coaxzo &&
+                typeof window.coaxzo.screen === 'function');
+            await page.click('#console');
+        };
+        await page.goto(scenario.url || url);
+        await open();
         let seen = 0;
-        for (const step of scenario.steps) {
+        for (const [index, step] of scenario.steps.entries()) {
+            result.step = index + ': ' + JSON.stringify(step);
             if (step.keys !== undefined) {
                 await typeKeys(page, step.keys);
             } else if (step.wait !== undefined) {
@@ -106,6 +221,7 @@ async function runScenario(browser, url, scenario) {
                 result.status = await page.evaluate(() => window.coaxzo.status);
                 result.statusText = await page.$eval('#status', (e) => e.textContent);
                 result.againShown = await page.$eval('#again', (e) => !e.hidden);
+                result.endInputShown = await page.$eval('#end-input', (e) => !e.hidden);
             } else if (step.accessible !== undefined) {
                 await page.waitForFunction((text) => {
                     const tree = document.querySelector('.xterm-accessibility-tree');
@@ -114,12 +230,48 @@ async function runScenario(browser, url, scenario) {
                 result.accessible = true;
             } else if (step.screenshot !== undefined) {
                 await page.screenshot({path: step.screenshot});
+            } else if (step.viewport !== undefined) {
+                await page.setViewport(step.viewport);
+                await settle(page);
+            } else if (step.press !== undefined) {
+                for (const name of step.press) {
+                    await page.keyboard.press(name);
+                }
+            } else if (step.visible !== undefined) {
+                await settle(page);
+                result.probes[step.as] = await whereVisible(page, step.visible);
+            } else if (step.controls !== undefined) {
+                await settle(page);
+                result.probes[step.controls] = await whereControls(page);
+            } else if (step.panel !== undefined) {
+                await settle(page);
+                result.probes[step.panel] = await panelContents(page);
+            } else if (step.save !== undefined) {
+                result.probes[step.save] = await saved(browser, page, folder);
+            } else if (step.history !== undefined) {
+                result.probes[step.history] = await page.$$eval('#history-list li',
+                    (items) => items.map((item) => item.firstChild.textContent));
+            } else if (step.print !== undefined) {
+                await page.emulateMediaType('print');
+                result.probes[step.print] = await page.evaluate(() => document.body.innerText);
+                await page.emulateMediaType(null);
+            } else if (step.axe !== undefined) {
+                result.probes[step.axe] = await axeFindings(page);
+            } else if (step.reload) {
+                await page.reload();
+                await open();
+                seen = 0;
+            } else if (step.offline) {
+                await page.setOfflineMode(true);
+            } else if (step.serviceWorker !== undefined) {
+                result.probes[step.serviceWorker] = await serviceWorkerState(page);
             }
         }
     } catch (error) {
-        result.error = String(error && error.stack || error);
+        result.error = 'at step ' + result.step + ': ' + String(error && error.stack || error);
     } finally {
         await page.close();
+        rmSync(folder, {recursive: true, force: true});
     }
     return result;
 }

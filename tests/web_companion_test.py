@@ -1,0 +1,290 @@
+"""The page as a bench companion, in headless Chromium: readable on a phone
+held either way and with its keyboard up, the keys of a line editor, the
+results panel against what the console program prints, Save, the history
+across a reload, the printed report, the offline site, and axe-core.
+
+The browser side is tests/web/page_driver.mjs; the figures to match come
+from the native program run on the same readings.
+
+Usage: python3 tests/web_companion_test.py --page build/web/coaxzo.html --binary build/release/coaxzo
+"""
+
+import csv
+import io
+import pathlib
+import re
+import socket
+import subprocess
+import sys
+import time
+import unittest
+
+from screens import Binary, run
+from web_page_test import ENTER, F0, FN, FN2, SCENARIOS, in_page, in_terminal
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+PAGE = None
+WHOLE = SCENARIOS["whole measurement"]
+
+PHONE = {"isMobile": True, "hasTouch": True, "deviceScaleFactor": 1}
+# Phones held upright, sideways, and with the on-screen keyboard up.
+SIZES = {
+    "360 upright": (360, 740), "375 upright": (375, 667), "390 upright": (390, 844),
+    "412 upright": (412, 915), "sideways": (844, 390), "keyboard up, sideways": (844, 170),
+    "keyboard up, upright": (390, 420),
+}
+
+
+def phone(width, height):
+    return {"width": width, "height": height, **PHONE}
+
+
+def native_results():
+    """What the console program prints for the README's worked example."""
+    out, status, _ = run((ROOT / "examples" / "rg58_50ft.txt").read_bytes())
+    number = r"\s*(-?\d+\.\d+)"
+    found = {
+        "n": re.search(r"approximately" + number, out).group(1),
+        "flambda": re.search(r"one wavelength long at" + number, out).group(1),
+        "length": re.search(r"This cable is" + number + " wavelengths", out).group(1),
+        "degrees": re.search(r"\(" + number + " degrees", out).group(1),
+        "Ro": re.search(r"Zo of the line is" + number, out).group(1),
+        "Xo": re.search(r"Zo of the line is\s*-?\d+\.\d+ \+j" + number, out).group(1),
+        "velf": re.search(r"Velocity Factor =" + number, out).group(1),
+        "floss": re.search(r"Attenuation at" + number, out).group(1),
+        "loss": re.search(r"MHz is" + number + " dB", out).group(1),
+    }
+    return found, status
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def words(rows):
+    return [word for row in rows for word in row.split()]
+
+
+class Companion(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        scenarios = {}
+        for name, (width, height) in SIZES.items():
+            scenarios[name] = {"viewport": phone(width, height), "steps": [
+                {"wait": F0}, {"visible": "(in MHz):", "as": "prompt"},
+                {"keys": "19.3"}, {"visible": "19.3", "as": "answer"},
+                {"keys": "\b\b\b\b15\n"}, {"wait": ENTER}, {"keys": "\x04"}, {"ended": True},
+                {"controls": "end"}]}
+        zo_at = WHOLE.index({"check": "Zo"})
+        scenarios["wrapped on 360"] = {"viewport": phone(360, 740), "steps": WHOLE}
+        scenarios["turned mid-answer"] = {"viewport": phone(390, 844), "steps": [
+            {"wait": F0}, {"keys": "19.3"}, {"visible": "19.3", "as": "upright"},
+            {"viewport": phone(844, 390)},
+            {"visible": "for the cable (in MHz): 19.3", "as": "sideways"},
+            {"viewport": phone(390, 844)}, {"visible": "(in MHz): 19.3", "as": "upright again"}]}
+        scenarios["keys"] = {"steps": [
+            {"wait": F0}, {"keys": "20"}, {"press": ["ArrowLeft", "ArrowLeft"]}, {"keys": "1"},
+            {"check": "inserted"}, {"press": ["End"]}, {"keys": "\b"}, {"press": ["Home"]},
+            {"press": ["Delete"]}, {"press": ["End"]}, {"keys": "0"},
+            {"press": ["F5", "PageUp", "PageDown", "F12", "Insert", "Escape"]},
+            {"check": "after other keys"}, {"keys": "\n"}, {"wait": ENTER}, {"keys": "\n"},
+            {"wait": FN}, {"press": ["ArrowUp"]}, {"check": "recalled"},
+            {"press": ["ArrowDown"]}, {"check": "back to the draft"}, {"keys": "10\n"},
+            {"wait": FN2}, {"press": ["ArrowUp", "ArrowUp", "ArrowDown"]}, {"check": "up twice"},
+            {"press": ["End"]}, {"keys": "\b\b30\n"}, {"wait": "valid."}, {"panel": "readings"}]}
+        scenarios["whole measurement"] = {"steps": WHOLE[:1] + [{"axe": "at the start"}]
+                                          + WHOLE[1:zo_at] + [{"panel": "at Zo"}]
+                                          + WHOLE[zo_at:] + [
+            {"panel": "end"}, {"save": "saved"}, {"print": "printed"}, {"click": "#settings summary"},
+            {"axe": "filled"}]}
+        scenarios["history"] = {"steps": [
+            {"wait": F0}, {"click": "#delete-all"}, {"click": "#console"}] + WHOLE + [
+            {"history": "before reload"}, {"reload": True}, {"wait": F0},
+            {"history": "after reload"}, {"click": "#history-list button"},
+            {"history": "after delete"}]}
+        cls.page = in_page(scenarios, PAGE)
+        cls.native, status = native_results()
+        assert status == 0
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def assert_readable(self, where, what):
+        self.assertTrue(where["found"], "%s not on the screen: %r" % (what, where["rows"]))
+        self.assertGreaterEqual(where["fontSize"], 14, what)
+        self.assertGreaterEqual(where["top"], where["area"]["top"] - 0.5, what)
+        self.assertLessEqual(where["bottom"], where["area"]["height"] + 0.5, what)
+        self.assertLessEqual(where["right"], where["area"]["width"] + 0.5, what)
+
+    def test_phone_sizes_show_prompt_answer_and_the_end_readably(self):
+        for name in SIZES:
+            with self.subTest(name):
+                probes = self.result(name)["probes"]
+                self.assert_readable(probes["prompt"], "the prompt")
+                self.assert_readable(probes["answer"], "the answer")
+                end = probes["end"]
+                for control in ("status", "again"):
+                    self.assertFalse(end[control]["hidden"], control)
+                    self.assertGreaterEqual(end[control]["top"], -0.5, control)
+                    self.assertLessEqual(end[control]["bottom"], end["height"] + 0.5, control)
+                self.assertIn("status 1", end["status"]["text"])
+                self.assertTrue(end["endInput"]["hidden"], "End input after the end")
+
+    def test_narrow_screen_wraps_between_words_only(self):
+        page = self.result("wrapped on 360")
+        terminal = in_terminal(WHOLE)
+        self.assertEqual(page["status"], 0)
+        for check, rows in terminal["checks"].items():
+            with self.subTest(check):
+                shown = [row.rstrip() for row in page["checks"][check]]
+                self.assertLessEqual(max(len(row) for row in shown), 45)
+                # Every word the page shows is a whole word of the
+                # terminal's screen, in order: the end of that screen.
+                self.assertGreater(len(words(shown)), 3)
+                self.assertEqual(words(rows)[-len(words(shown)):], words(shown))
+
+    def test_turning_the_phone_mid_answer_keeps_prompt_and_answer_whole(self):
+        probes = self.result("turned mid-answer")["probes"]
+        for where in ("upright", "sideways", "upright again"):
+            with self.subTest(where):
+                self.assert_readable(probes[where], where)
+        self.assertIn("Enter the nominal frequency of interest for the cable (in MHz): 19.3",
+                      probes["sideways"]["text"])
+
+    def test_keys_edit_the_answer_and_recall_earlier_ones(self):
+        result = self.result("keys")
+        prompt = "Enter the nominal frequency of interest for the cable (in MHz): "
+        row = lambda check, text: [r for r in result["checks"][check] if r.startswith(text)]
+        self.assertEqual(row("inserted", prompt), [prompt + "120"])
+        self.assertEqual(row("after other keys", prompt), [prompt + "20"])
+        fn_prompt = "Enter that frequency, fn (in MHz):  "
+        self.assertEqual(row("recalled", fn_prompt), [fn_prompt + "20"])
+        self.assertEqual([r.rstrip() for r in row("back to the draft", fn_prompt)],
+                         [fn_prompt.rstrip()])
+        fn2_prompt = "Enter that frequency, fn+2 (in MHz):  "
+        self.assertEqual(row("up twice", fn2_prompt), [fn2_prompt + "10"])
+        readings = {r["key"]: r["cells"][1] for r in result["probes"]["readings"]["readings"]}
+        self.assertEqual(readings, {"f0": "20.000 MHz", "fn": "10.000 MHz",
+                                    "fnplus2": "30.000 MHz"})
+
+    def panel_values(self, probe):
+        values = {}
+        for row in probe["results"]:
+            value = row["cells"][1]
+            values[row["key"]] = (value.split(" ± ")[0].split(" ")[0],
+                                  " ± " in value, row["cells"][2])
+        return values
+
+    def test_panel_shows_the_programs_results_with_their_spreads(self):
+        probes = self.result("whole measurement")["probes"]
+        at_zo = self.panel_values(probes["at Zo"])
+        self.assertEqual(set(at_zo), {"n", "flambda", "length", "degrees", "Ro", "Xo"})
+        shown = self.panel_values(probes["end"])
+        for key in ("n", "flambda", "length", "degrees", "Ro", "Xo", "velf", "loss"):
+            with self.subTest(key):
+                value, has_spread, limited_by = shown[key]
+                self.assertEqual(value, self.native[key])
+                self.assertTrue(has_spread)
+                self.assertTrue(limited_by)
+        # 1 ohm of the analyzer's R display sets the loss's spread.
+        self.assertEqual(shown["loss"][2], "the analyzer's R display at the loss")
+        loss_row = [r for r in probes["end"]["results"] if r["key"] == "loss"][0]
+        self.assertIn(self.native["floss"], loss_row["cells"][0])
+        readings = {r["key"]: r["cells"][1] for r in probes["end"]["readings"]}
+        self.assertEqual(readings["Xf1raw"], "-6.924")
+        self.assertEqual(readings["Ri"], "7.287 ohm")
+        self.assertEqual(readings["icase"], "5")
+        self.assertTrue(any("phase velocity factor: 0.6604" in c
+                            for c in probes["end"]["corrections"]))
+        # Each result is announced once, as it appears: the last one the loss.
+        self.assertIn("Zo, reactive part Xo -0.578", probes["at Zo"]["announced"])
+        self.assertNotIn("Quarter wavelengths", probes["at Zo"]["announced"])
+        self.assertEqual(probes["end"]["announced"],
+                         "Loss at 32.665 MHz 2.533, plus or minus 0.17")
+
+    def test_save_gives_the_report_and_the_csv(self):
+        files = self.result("whole measurement")["probes"]["saved"]
+        report = [text for name, text in files.items() if name.endswith(".txt")][0]
+        table = [text for name, text in files.items() if name.endswith(".csv")][0]
+        self.assertRegex(report, r"Date: \d{4}-\d\d-\d\d \d\d:\d\d")
+        self.assertIn("Program: coaxzo 1.1", report)
+        self.assertIn("Frequency of interest f0: 20.000 MHz", report)
+        self.assertRegex(report, r"Velocity factor: 0\.6642 ± 0\.00\d+ \(set by ")
+        self.assertIn("Resolutions: analyzer frequency step 1 kHz", report)
+        # The session's whole text, the answers included.
+        self.assertIn("The Attenuation at 32.665 MHz is  2.533 dB per 100 ft.", report)
+        self.assertIn("Enter the measured R in ohms   7.287", report)
+        rows = list(csv.reader(io.StringIO(table)))
+        self.assertEqual(rows[0], ["quantity", "value", "unit", "plus_minus", "set_by"])
+        velf = [row for row in rows if row[0] == "Velocity factor"][0]
+        self.assertEqual(velf[1], "0.6642")
+        self.assertRegex(velf[3], r"^0\.00\d+$")
+
+    def test_history_survives_a_reload_and_can_be_deleted(self):
+        probes = self.result("history")["probes"]
+        self.assertEqual(len(probes["before reload"]), 1)
+        self.assertEqual(probes["after reload"], probes["before reload"])
+        self.assertIn("f0 20.000 MHz", probes["after reload"][0])
+        self.assertIn("VF 0.6642", probes["after reload"][0])
+        self.assertIn("2.533 dB per 100 ft", probes["after reload"][0])
+        self.assertEqual(probes["after delete"], [])
+
+    def test_print_gives_the_report_not_the_console_or_controls(self):
+        printed = self.result("whole measurement")["probes"]["printed"]
+        self.assertIn("Velocity factor", printed)
+        self.assertIn("0.6642 ±", printed)
+        self.assertRegex(printed, r"Measured .* with coaxzo 1\.1")
+        for absent in ("The Attenuation at", "New measurement", "Save", "Earlier measurements",
+                       "Resolutions of your instruments", "Quorl"):
+            self.assertNotIn(absent, printed)
+
+    def test_axe_finds_nothing_serious(self):
+        probes = self.result("whole measurement")["probes"]
+        for when in ("at the start", "filled"):
+            with self.subTest(when):
+                self.assertEqual(probes[when], [])
+
+
+class OfflineSite(unittest.TestCase):
+    def test_served_site_opens_again_with_the_network_off(self):
+        site = pathlib.Path(PAGE).resolve().parent / "site"
+        port = free_port()
+        server = subprocess.Popen([sys.executable, "-m", "http.server", str(port), "--bind",
+                                   "127.0.0.1", "--directory", str(site)],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            for _ in range(100):
+                try:
+                    socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+                    break
+                except OSError:
+                    time.sleep(0.05)
+            url = "http://127.0.0.1:%d/" % port
+            results = in_page({"site": {"url": url, "steps": [
+                {"wait": F0}, {"serviceWorker": "installed"}, {"offline": True},
+                {"reload": True}, {"wait": F0}, {"check": "offline"}]}}, PAGE)
+        finally:
+            server.kill()
+            server.wait()
+        result = results["site"]
+        self.assertIsNone(result.get("error"))
+        caches = result["probes"]["installed"]["caches"]
+        self.assertEqual(len(caches), 1)
+        name, held = next(iter(caches.items()))
+        self.assertRegex(name, r"^coaxzo-1\.1-[0-9a-f]{16}$")
+        self.assertEqual(sorted(held), sorted(["/", "/index.html", "/manifest.webmanifest",
+                                               "/icon-192.png", "/icon-512.png"]))
+        self.assertTrue(any("(in MHz):" in row for row in result["checks"]["offline"]))
+
+
+if __name__ == "__main__":
+    args = Binary.parse_args()
+    for at, arg in enumerate(list(args)):
+        if arg.startswith("--page="):
+            PAGE = arg.split("=", 1)[1]
+            args.remove(arg)
+    unittest.main(argv=args)
