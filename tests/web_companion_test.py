@@ -104,6 +104,14 @@ class Companion(unittest.TestCase):
             {"history": "before reload"}, {"reload": True}, {"wait": F0},
             {"history": "after reload"}, {"click": "#history-list button"},
             {"history": "after delete"}]}
+        # For the README: the companion on a desktop, and on a phone.
+        shots = pathlib.Path(PAGE).resolve().parent
+        scenarios["screenshots, desktop"] = {"viewport": {"width": 1440, "height": 900},
+                                             "steps": WHOLE + [
+            {"screenshot": str(shots / "screenshot-desktop.png")}]}
+        scenarios["screenshots, phone"] = {"viewport": phone(390, 844), "steps": WHOLE[:zo_at] + [
+            {"screenshot": str(shots / "screenshot-phone.png")}] + WHOLE[zo_at:] + [
+            {"screenshot": str(shots / "screenshot-phone-results.png"), "element": "#results"}]}
         cls.page = in_page(scenarios, PAGE)
         cls.native, status = native_results()
         assert status == 0
@@ -241,6 +249,10 @@ class Companion(unittest.TestCase):
         for absent in ("The Attenuation at", "New measurement", "Save", "Earlier measurements",
                        "Resolutions of your instruments", "Quorl"):
             self.assertNotIn(absent, printed)
+
+    def test_screenshots_were_taken(self):
+        for name in ("screenshots, desktop", "screenshots, phone"):
+            self.assertIsNone(self.page[name].get("error"), name)
 
     def test_axe_finds_nothing_serious(self):
         probes = self.result("whole measurement")["probes"]

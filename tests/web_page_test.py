@@ -152,10 +152,6 @@ class PageAsTerminal(unittest.TestCase):
             "end input button": [{"wait": F0}, {"click": "#end-input"}, {"ended": True}],
             "new measurement": [{"wait": F0}, {"keys": "\x04"}, {"ended": True},
                                 {"click": "#again"}, {"wait": F0}, {"check": "first prompt"}],
-            # The page in the middle of a measurement, for the README.
-            "screenshot": SCENARIOS["whole measurement"][
-                :SCENARIOS["whole measurement"].index({"check": "Zo"})]
-            + [{"screenshot": str(pathlib.Path(PAGE).with_name("screenshot.png"))}],
         }
         cls.page = in_page({**SCENARIOS, **extra})
 
@@ -196,7 +192,6 @@ class PageAsTerminal(unittest.TestCase):
         for name, result in self.page.items():
             with self.subTest(name):
                 self.assertEqual(result["requests"], [page_url])
-        self.assertIsNone(self.page["screenshot"].get("error"))
 
 
 if __name__ == "__main__":

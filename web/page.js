@@ -86,6 +86,16 @@
         cursorRow: 0,    // the row of the current line that holds the cursor
     };
 
+    // Where a row may end: at a blank, but not the one after "+j", which
+    // belongs to the reactance that follows it.
+    function breakBefore(text, from, start) {
+        let end = text.lastIndexOf(' ', from);
+        while (end > start && text.slice(end - 2, end) === '+j') {
+            end = text.lastIndexOf(' ', end - 3);
+        }
+        return end;
+    }
+
     // Where text breaks into rows of at most width characters: at a blank
     // when there is one, and only a word longer than a row is cut. The
     // blanks at a break are not carried to the next row. Returns [start,
@@ -94,7 +104,7 @@
         const rows = [];
         let start = 0;
         while (text.length - start > width) {
-            let end = text.lastIndexOf(' ', start + width);
+            let end = breakBefore(text, start + width, start);
             if (end <= start) {
                 end = start + width;
                 rows.push([start, end]);

@@ -9,7 +9,7 @@
 //         {"check": "name"}       the screen's 25 rows now
 //         {"click": "#again"}     a control of the page
 //         {"ended": true}         until the page says the run has ended
-//         {"screenshot": "f.png"}
+//         {"screenshot": "f.png", "element": "#id"}  of the window, or of one element
 //         {"accessible": "text"}  until the screen reader's text of the
 //                                 console holds text (it lags the screen)
 //         {"viewport": {...}}     the window's size now (a phone turned, or
@@ -229,7 +229,12 @@ async function runScenario(browser, url, scenario) {
                 }, {timeout: 10000}, step.accessible);
                 result.accessible = true;
             } else if (step.screenshot !== undefined) {
-                await page.screenshot({path: step.screenshot});
+                await settle(page);
+                if (step.element) {
+                    await (await page.$(step.element)).screenshot({path: step.screenshot});
+                } else {
+                    await page.screenshot({path: step.screenshot});
+                }
             } else if (step.viewport !== undefined) {
                 await page.setViewport(step.viewport);
                 await settle(page);
