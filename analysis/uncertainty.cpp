@@ -21,9 +21,9 @@
 #include "analysis/uncertainty.h"
 
 #include <array>
-#include <cstddef>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <limits>
 
 #include "measurement/attenuation.h"

@@ -1,9 +1,11 @@
 // A whole measurement session typed from arbitrary bytes: it must end, with
-// status 0 or 1, showing only finite numbers.
+// status 0 or 1, showing only finite numbers; and the page's analysis of
+// whatever record it leaves must run without undefined behaviour.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "analysis/uncertainty.h"
 #include "console/console.h"
 #include "fuzz/screen_check.h"
 #include "measurement/line_record.h"
@@ -20,5 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != 0 && status != 1)
         std::abort();
     RequireOnlyFiniteNumbers(screen);
+    for (Placement placement :
+         {Placement::kXSignChange, Placement::kBandMiddle, Placement::kFirstLowest}) {
+        Resolutions resolutions;
+        resolutions.placement = placement;
+        EstimateCloseness(line, resolutions);
+    }
     return 0;
 }
