@@ -1,0 +1,42 @@
+// Where a resonance lies, from what the analyzer showed around it: the
+// frequency to type at the fn or fn+2 prompt, with how far it can be off.
+#pragma once
+
+#include <cstddef>
+
+// Why a reading of a resonance was refused.
+enum class FinderRefusal {
+    kNone,
+    kBandReversed,  // the band's upper edge is not above its lower one
+    kSameSign,      // the two X readings do not lie on both sides of zero
+    kTooFewPoints,  // fewer than three readings at different frequencies
+    kNotAMinimum,   // R does not curve upward through the readings
+    kNotBracketed,  // the lowest R lies outside the readings
+};
+
+struct Resonance {
+    double mhz = 0;         // the frequency to type
+    double plus_minus = 0;  // how far it can lie from the resonance, MHz
+    FinderRefusal refusal = FinderRefusal::kNone;
+};
+
+// The middle of the band over which R showed its lowest: low and high are
+// the frequencies on each side where R first rose one display step above
+// it. Each edge lies within about an eighth of the band's width, and within
+// half a frequency step.
+Resonance FindBandMiddle(double low, double high, double frequency_step);
+
+// Where X changes sign, by linear interpolation between a reading on each
+// side of zero; each X to half an X display step, each frequency to half a
+// frequency step.
+Resonance FindXCrossing(double f1, double x1, double f2, double x2, double x_step,
+                        double frequency_step);
+
+// The vertex of the least-squares parabola through three or more (f, R)
+// readings; refused when R does not curve upward or the vertex lies beyond
+// the readings. Each R to half an R display step.
+Resonance FindParabolaVertex(const double* mhz, const double* ohms, std::size_t count,
+                             double r_step, double frequency_step);
+
+// The user's words for a refusal.
+const char* FinderRefusalText(FinderRefusal refusal);

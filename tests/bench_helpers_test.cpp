@@ -1,0 +1,188 @@
+// The page's bench helpers: finding a resonance from readings around it,
+// the lengths to cut, and naming a cable. Each against a figure worked out
+// independently: the model cables of tests/cable_model.py, or by hand as the
+// comments show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analysis/cable_table.h"
+#include "analysis/cut_lengths.h"
+#include "analysis/minimum_finder.h"
+#include "analysis/uncertainty.h"
+#include "measurement/measurement_run.h"
+#include "tests/console_harness.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Finding a resonance
+// ---------------------------------------------------------------------------
+
+// The model's 50 ft of RG-58 class cable near its third resonance: X changes
+// sign at 19.2441 MHz, R is lowest (5.637 ohm) at 19.0767 MHz, and with a
+// 1 ohm display R shows its lowest from 18.2731 to 19.9195 MHz.
+constexpr double kXZero = 19.2441;
+constexpr double kLowestR = 19.0767;
+
+TEST(MinimumFinder, BandMiddleIsTheLowestR)
+{
+    const Resonance found = FindBandMiddle(18.273, 19.919, 0.001);
+    EXPECT_EQ(found.refusal, FinderRefusal::kNone);
+    EXPECT_NEAR(found.mhz, 19.096, 1e-9);
+    EXPECT_LE(std::fabs(found.mhz - kLowestR), found.plus_minus);
+    EXPECT_EQ(FindBandMiddle(19.9, 18.2, 0.001).refusal, FinderRefusal::kBandReversed);
+}
+
+TEST(MinimumFinder, XCrossingByInterpolation)
+{
+    // X = -0.585 ohm at 19.22 MHz and +0.388 at 19.26 MHz, to 0.001 ohm.
+    const Resonance found = FindXCrossing(19.22, -0.585, 19.26, 0.388, 1, 0.001);
+    EXPECT_EQ(found.refusal, FinderRefusal::kNone);
+    EXPECT_NEAR(found.mhz, kXZero, 0.0002);
+    // 1 ohm of X over a slope of 24.3 ohm per MHz: about 0.02 MHz.
+    EXPECT_NEAR(found.plus_minus, 0.5 / 24.3, 0.006);
+    EXPECT_EQ(FindXCrossing(19.20, -1.072, 19.22, -0.585, 1, 0.001).refusal,
+              FinderRefusal::kSameSign);
+}
+
+TEST(MinimumFinder, ParabolaVertexOrWhyNot)
+{
+    const double mhz[] = {18.6, 18.9, 19.1, 19.3, 19.6};
+    const double ohms[] = {5.958, 5.679, 5.638, 5.703, 6.004};
+    const Resonance found = FindParabolaVertex(mhz, ohms, 5, 0.001, 0.001);
+    EXPECT_EQ(found.refusal, FinderRefusal::kNone);
+    EXPECT_NEAR(found.mhz, kLowestR, 0.03);
+
+    struct Refused {
+        const char* name;
+        std::vector<double> f, r;
+        FinderRefusal why;
+    };
+    const Refused refused[] = {
+        {"one side of the minimum",
+         {18.3, 18.6, 18.9},
+         {6.3, 5.958, 5.679},
+         FinderRefusal::kNotBracketed},
+        {"a maximum", {18.6, 19.1, 19.6}, {5.6, 5.9, 5.6}, FinderRefusal::kNotAMinimum},
+        {"two frequencies", {18.6, 19.1, 19.1}, {5.9, 5.6, 5.7}, FinderRefusal::kTooFewPoints},
+    };
+    for (const Refused& c : refused)
+        EXPECT_EQ(FindParabolaVertex(c.f.data(), c.r.data(), c.f.size(), 0.1, 0.001).refusal, c.why)
+            << c.name;
+    EXPECT_STRNE(FinderRefusalText(FinderRefusal::kNotBracketed), "");
+}
+
+// ---------------------------------------------------------------------------
+// Lengths to cut
+// ---------------------------------------------------------------------------
+
+// The README's worked example, as the program leaves it.
+LineRecord Example()
+{
+    OpenConsoleOnFile("20\n19.308\n25.841\n\n\n\n49.576\n-6.924\n50.388\n-16.917\n50\n5\n7.287\n");
+    LineRecord line;
+    RunMeasurement(line);
+    CloseConsoleFiles();
+    return line;
+}
+
+TEST(CutLengths, QuarterWaveStubOfTheExample)
+{
+    // VF 0.6642 x (1 - 0.578 / (2 x 49.981)) = 0.6604; a quarter of
+    // 299.796 / 20 m is 3.7475 m; times 0.6604, 2.4748 m: 2475 mm, or
+    // 8.1195 ft = 8 ft 1 3/8 in.
+    const LineRecord line = Example();
+    const double phase = EstimateCloseness(line, Resolutions{}).phase_velf;
+    EXPECT_NEAR(phase, 0.6604, 0.00005);
+    const Cut cut = WorkOutCut(phase, 20, CutKind::kQuarterWave, 0, 0.02, 0);
+    EXPECT_EQ(std::lround(cut.metres * 1000), 2475);
+    const FeetAndInches tape = ToFeetAndInches(cut.metres);
+    EXPECT_EQ(tape.feet, 8);
+    EXPECT_EQ(tape.inches, 1);
+    EXPECT_EQ(tape.eighths, 3);
+    EXPECT_NEAR(cut.cut_first_metres, 2.4748 * 1.02, 0.0005);
+}
+
+TEST(CutLengths, PhasingLineOfLadderLine)
+{
+    // 90 degrees at 14.2 MHz, VF 0.91: 299.796 / 14.2 = 21.1124 m, times
+    // 0.91 and a quarter: 4.8031 m, 15.758 ft = 15 ft 9 1/8 in.
+    const Cut cut = WorkOutCut(0.91, 14.2, CutKind::kDegrees, 90, 0.02, 0);
+    EXPECT_NEAR(cut.metres, 4.8031, 0.0001);
+    const FeetAndInches tape = ToFeetAndInches(cut.metres);
+    EXPECT_EQ(tape.feet, 15);
+    EXPECT_EQ(tape.inches, 9);
+    EXPECT_EQ(tape.eighths, 1);
+    EXPECT_DOUBLE_EQ(WorkOutCut(0.91, 14.2, CutKind::kQuarterWaves, 1, 0, 0).metres, cut.metres);
+}
+
+TEST(CutLengths, TrimTheMeasuredCableToANewResonance)
+{
+    // 50 ft (15.240 m) as a half-wave line, VF 0.66: half a wavelength at
+    // 13.5 MHz on it is 0.5 x 0.66 x 299.796 / 13.5 = 7.3283 m, so 7.9117 m
+    // comes off; it is a half wave now at 0.5 x 0.66 x 299.796 / 15.240 =
+    // 6.4917 MHz; each inch off the 7.3283 m raises that by
+    // 13.5 x 0.0254 / 7.3283 = 0.0468 MHz, each centimetre by 0.0184 MHz.
+    const Cut cut = WorkOutCut(0.66, 13.5, CutKind::kHalfWave, 0, 0.02, 50);
+    EXPECT_NEAR(cut.metres, 7.3283, 0.0001);
+    EXPECT_NEAR(cut.remove_metres, 7.9117, 0.0002);
+    EXPECT_NEAR(cut.now_mhz, 6.4917, 0.0001);
+    EXPECT_NEAR(cut.mhz_per_inch, 0.0468, 0.0001);
+    EXPECT_NEAR(cut.mhz_per_cm, 0.0184, 0.0001);
+    // A cable shorter than the line wanted is that much short.
+    EXPECT_LT(WorkOutCut(0.66, 3, CutKind::kHalfWave, 0, 0, 50).remove_metres, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Naming the cable
+// ---------------------------------------------------------------------------
+
+std::string NameOf(const CableMatch& match)
+{
+    return CableTable()[match.row].name;
+}
+
+TEST(CableTable, EveryRowHasItsFiguresAndWhereTheyComeFrom)
+{
+    ASSERT_GE(CableTable().size(), 16u);
+    for (const CableRow& row : CableTable()) {
+        EXPECT_GT(row.zo, 0) << row.name;
+        EXPECT_GT(row.velf, 0.5) << row.name;
+        EXPECT_LE(row.velf, 1) << row.name;
+        EXPECT_GT(row.db_100, row.db_10) << row.name;
+        EXPECT_FALSE(row.source.empty()) << row.name;
+    }
+    // RG-58: 1.4 dB at 10 MHz and 4.9 at 100, each scaled as the square
+    // root of frequency from the nearer: 1.980 at 20 MHz, 3.465 at 50.
+    EXPECT_NEAR(TableLoss(CableTable()[0], 20), 1.980, 0.001);
+    EXPECT_NEAR(TableLoss(CableTable()[0], 50), 3.465, 0.001);
+}
+
+TEST(CableTable, TheExampleIsSolidRG58)
+{
+    const auto matches = NearestCables(49.981, 0.6642, 2.533, 32.665, 3);
+    ASSERT_EQ(matches.size(), 3u);
+    EXPECT_EQ(NameOf(matches[0]), "RG-58 (solid polyethylene)");
+    EXPECT_TRUE(matches[0].close);
+    EXPECT_FALSE(matches[1].close);  // RG-213's loss is half of it
+}
+
+TEST(CableTable, SeventyFiveOhmFoamIsRG6)
+{
+    // The model's RG-6 class foam cable, as the program measured it.
+    const auto matches = NearestCables(75.586, 0.8469, 0.669, 12.438, 3);
+    EXPECT_EQ(NameOf(matches[0]), "RG-6 (foam polyethylene)");
+    EXPECT_TRUE(matches[0].close);
+}
+
+TEST(CableTable, AMadeUpCableMatchesNothing)
+{
+    for (const CableMatch& match : NearestCables(62, 0.72, 3.0, 10, 3))
+        EXPECT_FALSE(match.close) << NameOf(match);
+    // Without a loss, Zo and the velocity factor alone decide.
+    EXPECT_EQ(NameOf(NearestCables(50.2, 0.851, 0, 0, 1)[0]), "LMR-400");
+}
+
+}  // namespace
