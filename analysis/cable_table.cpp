@@ -4,37 +4,36 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include "analysis/cable_table_data.h"
 
 namespace {
 
-// Splits one line of the data file at its commas (no field holds one).
-std::vector<std::string> Fields(const std::string& line)
+// Splits text at each separator. (No stream library: the page carries every
+// byte the program links, and streams would double it.)
+std::vector<std::string> Split(const std::string& text, char separator)
 {
-    std::vector<std::string> fields;
-    std::stringstream text(line);
-    std::string field;
-    while (std::getline(text, field, ','))
-        fields.push_back(field);
-    return fields;
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
 }
 
 std::vector<CableRow> ReadTable()
 {
     std::vector<CableRow> rows;
-    std::stringstream text{std::string(kCableTableCsv)};
-    std::string line;
     bool header = true;
-    while (std::getline(text, line)) {
+    for (const std::string& line : Split(kCableTableCsv, '\n')) {
         if (line.empty() || line[0] == '#')
             continue;
         if (header) {  // the column names
             header = false;
             continue;
         }
-        const std::vector<std::string> fields = Fields(line);
+        // No field holds a comma.
+        const std::vector<std::string> fields = Split(line, ',');
         if (fields.size() < 6)
             continue;
         CableRow row;

@@ -63,6 +63,27 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def typed(answers):
+    """Steps that type each answer once the program waits for it."""
+    steps = []
+    for answer in answers:
+        steps += [{"idle": True}, {"keys": answer + "\n"}]
+    return steps
+
+
+def self_answers(lines):
+    """A readings file's lines as typed at the keyboard: every pause that
+    follows a numeric answer needs an ENTER of its own there."""
+    answers = []
+    for at, line in enumerate(lines):
+        answers.append(line)
+        # f0, fn+2, the last dial reading and the length are followed by a
+        # pause that a file's next line does not answer.
+        if at in (0, 2, 9, 10):
+            answers.append("")
+    return typed(answers)
+
+
 def words(rows):
     return [word for row in rows for word in row.split()]
 
@@ -104,6 +125,38 @@ class Companion(unittest.TestCase):
             {"history": "before reload"}, {"reload": True}, {"wait": F0},
             {"history": "after reload"}, {"click": "#history-list button"},
             {"history": "after delete"}]}
+        # The bench helpers. The finder's readings come from the model's
+        # 50 ft of RG-58 class cable near its third resonance.
+        to_fn = [{"wait": F0}, {"keys": "20\n"}, {"wait": ENTER}, {"keys": "\n"}, {"wait": FN}]
+        scenarios["finder"] = {"steps": to_fn + [
+            {"fill": {"#band-low": "18.273", "#band-high": "19.919"}}, {"helpers": "band"},
+            {"click": "#finder-type"}, {"check": "band typed"},
+            {"click": 'input[name="finder-how"][value="1"]'},
+            {"fill": {"#x-f1": "19.22", "#x-x1": "-0.585", "#x-f2": "19.26", "#x-x2": "0.388"}},
+            {"helpers": "x"}, {"click": "#finder-type"}, {"check": "x typed"},
+            {"click": 'input[name="finder-how"][value="2"]'},
+            {"fill": {"#r-points": "18.3 6.3\n18.6 5.958\n18.9 5.679"}},
+            {"helpers": "one-sided"},
+            {"fill": {"#r-points": "18.6 5.958\n18.9 5.679\n19.1 5.638\n19.3 5.703\n"
+                                    "19.6 6.004"}},
+            {"helpers": "parabola"}, {"click": "#finder-type"}, {"check": "parabola typed"},
+            {"keys": "\n"}, {"wait": FN2}, {"helpers": "at fn+2"}, {"keys": "25\n"},
+            {"wait": "valid."}, {"helpers": "after fn+2"}]}
+        scenarios["cut and identify"] = {"steps": WHOLE + [
+            {"helpers": "example"},
+            {"fill": {"#cut-mhz": "21"}}, {"helpers": "trimmed to 21 MHz"},
+            {"select": {"#cut-kind": "3"}},
+            {"fill": {"#cut-velf": "0.91", "#cut-mhz": "14.2", "#cut-count": "90"}},
+            {"helpers": "ladder-line phasing line"},
+            {"save": "saved"}, {"print": "printed"}]}
+        rg6 = (ROOT / "examples" / "rg6_100ft.txt").read_text().split("\n")[:-1]
+        scenarios["75 ohm foam"] = {"steps": self_answers(rg6) + [{"wait": "dB per 100 ft."},
+                                                                 {"helpers": "identified"}]}
+        made_up = ["20", "", "19.308", "25.841", "", "", "", "", "62", "0", "62", "0", "",
+                   "50", "", "5", "7.287"]
+        scenarios["made-up cable"] = {"steps": typed(made_up) + [
+            {"wait": "dB per 100 ft."}, {"helpers": "identified"}]}
+
         # For the README: the companion on a desktop, and on a phone.
         shots = pathlib.Path(PAGE).resolve().parent
         scenarios["screenshots, desktop"] = {"viewport": {"width": 1440, "height": 900},
@@ -249,6 +302,70 @@ class Companion(unittest.TestCase):
         for absent in ("The Attenuation at", "New measurement", "Save", "Earlier measurements",
                        "Resolutions of your instruments", "Quorl"):
             self.assertNotIn(absent, printed)
+
+    def helpers(self, name, probe):
+        result = self.result(name)
+        return result["probes"][probe]
+
+    def test_finder_types_what_it_shows(self):
+        result = self.result("finder")
+        probes = result["probes"]
+        fn_row = lambda check: [r for r in result["checks"][check]
+                                if r.startswith("Enter that frequency, fn (in MHz):")][0]
+        # The model: R lowest at 19.077 MHz, X changes sign at 19.244 MHz.
+        for probe, check, value in (("band", "band typed", "19.096"),
+                                    ("x", "x typed", "19.244"),
+                                    ("parabola", "parabola typed", None)):
+            with self.subTest(probe):
+                shown = probes[probe]["finder"]
+                found = re.match(r"Type (\d+\.\d{3}) MHz \(± (\d+\.?\d*) MHz\)", shown)
+                self.assertIsNotNone(found, shown)
+                if value:
+                    self.assertEqual(found.group(1), value)
+                else:
+                    self.assertAlmostEqual(float(found.group(1)), 19.077, delta=0.03)
+                self.assertTrue(fn_row(check).endswith("  " + found.group(1)), fn_row(check))
+                self.assertFalse(probes[probe]["finderHidden"])
+        self.assertEqual(probes["one-sided"]["finder"],
+                         "The lowest R lies beyond these readings: add readings on its other "
+                         "side.")
+        self.assertIn("fn+2", probes["at fn+2"]["finderHeading"])
+        self.assertTrue(probes["after fn+2"]["finderHidden"])
+
+    def test_cut_helper_for_the_example_and_a_ladder_line(self):
+        example = self.helpers("cut and identify", "example")["cut"]
+        # VF 0.6642 x (1 + Xo/(2 Ro)) = 0.6604: a quarter wave at 20 MHz is
+        # 2475 mm, 8 ft 1 3/8 in.
+        self.assertIn("VF 0.6604", example[0])
+        self.assertIn("(2475 mm), 8 ft 1 3/8 in", example[0])
+        self.assertIn("2.0 % long", example[1])
+        self.assertIn("The measured 50.000 ft is λ/4 at", example[3])
+        trimmed = self.helpers("cut and identify", "trimmed to 21 MHz")["cut"]
+        self.assertIn("to bring it to 21.000 MHz", trimmed[3])
+        # 90 degrees at 14.2 MHz, VF 0.91: 4.8031 m.
+        ladder = self.helpers("cut and identify", "ladder-line phasing line")["cut"]
+        self.assertIn("90.000° at 14.200 MHz", ladder[0])
+        self.assertIn("(4803 mm), 15 ft 9 1/8 in", ladder[0])
+
+    def test_identification_names_the_cable_or_says_no_match(self):
+        example = self.helpers("cut and identify", "example")
+        self.assertEqual(example["verdict"], "Most like RG-58 (solid polyethylene).")
+        self.assertEqual(len(example["identify"]), 3)
+        self.assertIn("close", example["identify"][0])
+        foam = self.helpers("75 ohm foam", "identified")
+        self.assertEqual(foam["verdict"], "Most like RG-6 (foam polyethylene).")
+        made_up = self.helpers("made-up cable", "identified")
+        self.assertEqual(made_up["verdict"], "No close match among the common lines.")
+        self.assertEqual(len(made_up["identify"]), 3)
+
+    def test_helpers_results_in_the_report_and_the_print(self):
+        probes = self.result("cut and identify")["probes"]
+        report = [t for n, t in probes["saved"].items() if n.endswith(".txt")][0]
+        self.assertIn("\nCut\n", report)
+        self.assertIn("(4803 mm), 15 ft 9 1/8 in", report)
+        self.assertIn("\nCable\n  Most like RG-58 (solid polyethylene).", report)
+        self.assertIn("Most like RG-58 (solid polyethylene).", probes["printed"])
+        self.assertIn("15 ft 9 1/8 in", probes["printed"])
 
     def test_screenshots_were_taken(self):
         for name in ("screenshots, desktop", "screenshots, phone"):

@@ -1,13 +1,18 @@
 // What the page asks of the analysis: plain C functions on a record that the
-// page copies into this module's memory, with results handed back in static
-// arrays of doubles and strings. The page keeps a module instance of its own
-// for these calls, which never runs the dialogue.
+// page copies into this module's memory, and on the helpers' readings, with
+// results handed back in static arrays of doubles and strings. The page keeps a module instance of
+// its own for these calls, which never runs the dialogue.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "analysis/cable_table.h"
+#include "analysis/cut_lengths.h"
+#include "analysis/minimum_finder.h"
 #include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
 #include "measurement/line_record.h"
@@ -15,6 +20,10 @@
 namespace {
 
 LineRecord scratch;
+
+// Room for the readings a parabola is fitted to: frequencies, then R.
+constexpr std::size_t kMostPoints = 64;
+double points[2 * kMostPoints];
 
 // Appends one field's name, byte offset and kind (d: double, s: 16-bit).
 void Describe(std::string& into, const char* name, std::size_t offset, char kind)
@@ -125,6 +134,109 @@ EMSCRIPTEN_KEEPALIVE const char* coaxzo_format(double value, int decimals)
     static char text[400];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// Where the page writes the (f, R) readings for a parabola: kMostPoints
+// frequencies, then as many resistances.
+EMSCRIPTEN_KEEPALIVE double* coaxzo_points()
+{
+    return points;
+}
+
+// A resonance from readings around it: how 0 is the band of lowest R (a, b
+// its edges), 1 the X crossing ((a, b) and (c, d) the two readings), 2 the
+// parabola through count readings in coaxzo_points. Gives the frequency,
+// its plus-or-minus and the refusal's number.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int how, double a, double b, double c, double d,
+                                               int count, double display_step,
+                                               double frequency_step)
+{
+    static double out[3];
+    Resonance found;
+    if (how == 0) {
+        found = FindBandMiddle(a, b, frequency_step);
+    } else if (how == 1) {
+        found = FindXCrossing(a, b, c, d, display_step, frequency_step);
+    } else {
+        const std::size_t n =
+            count < 0 ? 0 : std::min(static_cast<std::size_t>(count), kMostPoints);
+        found = FindParabolaVertex(points, points + kMostPoints, n, display_step, frequency_step);
+    }
+    out[0] = found.mhz;
+    out[1] = found.plus_minus;
+    out[2] = static_cast<double>(found.refusal);
+    return out;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* coaxzo_finder_refusal(int refusal)
+{
+    return FinderRefusalText(static_cast<FinderRefusal>(refusal));
+}
+
+// A cut: the wavelengths, the length and the length to cut first in
+// metres, the measured cable's frequency now, what to take off it (m), the
+// change per inch and per centimetre taken off, then feet, inches and
+// eighths of the length, of the first cut and of what to take off.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_cut(double phase_velf, double mhz, int kind, double count,
+                                              double margin, double feet)
+{
+    static double out[16];
+    const Cut cut = WorkOutCut(phase_velf, mhz, static_cast<CutKind>(kind), count, margin, feet);
+    double* at = out;
+    for (double value : {cut.wavelengths, cut.metres, cut.cut_first_metres, cut.now_mhz,
+                         cut.remove_metres, cut.mhz_per_inch, cut.mhz_per_cm})
+        *at++ = value;
+    for (double metres : {cut.metres, cut.cut_first_metres, cut.remove_metres}) {
+        const FeetAndInches tape = ToFeetAndInches(metres);
+        *at++ = static_cast<double>(tape.feet);
+        *at++ = static_cast<double>(tape.inches);
+        *at++ = static_cast<double>(tape.eighths);
+    }
+    return out;
+}
+
+// The three cables nearest the measured figures: their number, then for
+// each its row, the differences of Zo, velocity factor and loss as
+// fractions, and 1 when all lie within the tolerances.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_identify(double zo, double velf, double loss_db,
+                                                   double loss_mhz)
+{
+    static double out[1 + 3 * 5];
+    const std::vector<CableMatch> matches = NearestCables(zo, velf, loss_db, loss_mhz, 3);
+    out[0] = static_cast<double>(matches.size());
+    double* at = out + 1;
+    for (const CableMatch& match : matches) {
+        *at++ = static_cast<double>(match.row);
+        *at++ = match.zo_off;
+        *at++ = match.velf_off;
+        *at++ = match.loss_off;
+        *at++ = match.close ? 1 : 0;
+    }
+    return out;
+}
+
+// A table row's name (what 0) or the source of its figures (what 1).
+EMSCRIPTEN_KEEPALIVE const char* coaxzo_cable_text(int row, int what)
+{
+    const std::vector<CableRow>& table = CableTable();
+    if (row < 0 || static_cast<std::size_t>(row) >= table.size())
+        return "";
+    const CableRow& cable = table[static_cast<std::size_t>(row)];
+    return what == 0 ? cable.name.c_str() : cable.source.c_str();
+}
+
+// A table row's Zo, velocity factor, and loss at mhz.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_cable_figures(int row, double mhz)
+{
+    static double out[3];
+    const std::vector<CableRow>& table = CableTable();
+    if (row < 0 || static_cast<std::size_t>(row) >= table.size())
+        return out;
+    const CableRow& cable = table[static_cast<std::size_t>(row)];
+    out[0] = cable.zo;
+    out[1] = cable.velf;
+    out[2] = TableLoss(cable, mhz);
+    return out;
 }
 
 }  // extern "C"

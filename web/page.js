@@ -44,7 +44,7 @@
 
     // One object for tests and for copying the screen: the program's output
     // so far, the last run's status, and the screen's rows.
-    const hooks = {log: '', status: null, screen: null, lastDownloads: []};
+    const hooks = {log: '', status: null, screen: null};
     window.coaxzo = hooks;
 
     // ---------------------------------------------------------------------
@@ -194,6 +194,11 @@
         screen.cursorRow = 0;
         term.reset();
     }
+
+    // True while the program waits for a line that has not been typed.
+    Object.defineProperty(hooks, 'waiting', {
+        get: () => run !== null && !run.ended && run.waiting !== null && run.lines.length === 0,
+    });
 
     // The screen as text, one string per row, for tests and for copying.
     hooks.screen = () => {
@@ -797,9 +802,11 @@
             if (values === null) {
                 return;
             }
-            this.current = describe(values, closeness(settings), knownStages(values, target.ended),
-                target);
+            const close = closeness(settings);
+            const known = knownStages(values, target.ended);
+            this.current = describe(values, close, known, target);
             this.show(this.current);
+            benchHelpers.update(values, close, known, target);
         },
 
         show(shown) {
@@ -955,6 +962,231 @@
     }
 
     // ---------------------------------------------------------------------
+    // Bench helpers: find a resonance, cut a line, name the cable
+    // ---------------------------------------------------------------------
+
+    // A number as typed in a helper's box; not a number when empty.
+    function typedNumber(text) {
+        const trimmed = String(text).trim().replace(',', '.');
+        return trimmed === '' ? NaN : Number(trimmed);
+    }
+
+    // An eighth of an inch as the tape shows it: 3/8, 1/2, ...
+    function feetAndInches(feet, inches, eighths) {
+        const fractions = ['', ' 1/8', ' 1/4', ' 3/8', ' 1/2', ' 5/8', ' 3/4', ' 7/8'];
+        return feet + ' ft ' + inches + fractions[eighths] + ' in';
+    }
+
+    const benchHelpers = {
+        results: {finder: null, cut: null, identify: null},  // for the report
+        found: null,          // the frequency the finder would type
+        asking: null,         // 'fn' or 'fn+2' while the console asks for it
+        values: null,
+        close: null,
+
+        update(values, close, known, target) {
+            this.values = values;
+            this.close = close;
+            const asking = !target.ended && known('f0') && !known('fnplus2') ?
+                (known('fn') ? 'fn+2' : 'fn') : null;
+            this.asking = asking;
+            $('finder').hidden = asking === null;
+            if (asking !== null) {
+                $('finder-heading').textContent = 'Find the resonance: ' + asking;
+                this.find();
+            }
+            this.prefillCut(values, close, known);
+            this.cut();
+            this.identify(values, known);
+        },
+
+        how() {
+            return Number(document.querySelector('input[name="finder-how"]:checked').value);
+        },
+
+        // The frequency to type, from the readings in the finder's boxes.
+        find() {
+            const module = analysis.module;
+            if (module === null) {
+                return;
+            }
+            const how = this.how();
+            document.querySelectorAll('.finder-way').forEach((way) => {
+                way.hidden = Number(way.dataset.how) !== how;
+            });
+            let args = [NaN, NaN, 0, 0];
+            let count = 0;
+            if (how === 0) {
+                args = [typedNumber($('band-low').value), typedNumber($('band-high').value), 0, 0];
+            } else if (how === 1) {
+                args = ['x-f1', 'x-x1', 'x-f2', 'x-x2'].map((id) => typedNumber($(id).value));
+            } else {
+                const points = $('r-points').value.split('\n')
+                    .map((line) => line.trim().split(/[\s;,]+/).map(typedNumber))
+                    .filter((pair) => pair.length >= 2 && pair.every(Number.isFinite));
+                const at = module._coaxzo_points() / 8;
+                points.slice(0, 64).forEach(([f, r], i) => {
+                    module.HEAPF64[at + i] = f;
+                    module.HEAPF64[at + 64 + i] = r;
+                });
+                count = Math.min(points.length, 64);
+                args = [0, 0, 0, 0];
+            }
+            const result = $('finder-result');
+            this.found = null;
+            $('finder-type').disabled = true;
+            if (!args.every(Number.isFinite) || (how === 2 && count === 0)) {
+                result.textContent = '';
+                return;
+            }
+            const at = module._coaxzo_find(how, ...args, count, settings.r_display_ohm,
+                settings.frequency_khz / 1000);
+            const [mhz, plusMinus, refusal] = Array.from(new Float64Array(module.HEAPF64.buffer,
+                at, 3));
+            if (refusal !== 0) {
+                result.textContent = module.UTF8ToString(module._coaxzo_finder_refusal(refusal));
+                return;
+            }
+            this.found = format(mhz, 3);
+            result.textContent = 'Type ' + this.found + ' MHz (± ' + formatSpread(plusMinus) +
+                ' MHz)';
+            $('finder-type').disabled = run === null || run.ended;
+        },
+
+        typeIt() {
+            if (this.found === null || run === null || run.ended) {
+                return;
+            }
+            const ways = ['the middle of the band of lowest R', 'where X changes sign',
+                'the vertex of a parabola through the R readings'];
+            this.results.finder = (this.results.finder ? this.results.finder + '\n' : '') +
+                this.asking + ': ' + $('finder-result').textContent.replace(/^Type /, '') +
+                ', ' + ways[this.how()];
+            setAnswer(Array.from(this.found));
+            term.focus();
+        },
+
+        // Fills the cut helper's boxes from the measurement, unless the user
+        // has typed in them.
+        prefillCut(values, close, known) {
+            const velf = $('cut-velf');
+            if (!velf.dataset.edited && Number.isFinite(close.phaseVelf) && known('velf') &&
+                values.velf !== 0 && values.Ro > 0) {
+                velf.value = format(close.phaseVelf, 4);
+            }
+            const mhz = $('cut-mhz');
+            if (!mhz.dataset.edited && known('f0') && values.f0 > 0) {
+                mhz.value = format(values.f0, 3);
+            }
+            $('cut').hidden = velf.value === '' && mhz.value === '';
+        },
+
+        cut() {
+            const module = analysis.module;
+            const list = $('cut-result');
+            this.results.cut = null;
+            const velf = typedNumber($('cut-velf').value);
+            const mhz = typedNumber($('cut-mhz').value);
+            const kind = Number($('cut-kind').value);
+            const count = typedNumber($('cut-count').value);
+            const margin = typedNumber($('cut-margin').value);
+            $('cut-count-label').textContent = ['', '', 'n (quarter waves)', 'D (degrees)',
+                'N (wavelengths)'][kind] || 'n, D or N';
+            $('cut-count').disabled = kind < 2;
+            if (module === null || !(velf > 0) || !(mhz > 0) || (kind >= 2 && !(count > 0)) ||
+                !(margin >= 0)) {
+                list.replaceChildren();
+                return;
+            }
+            const feet = this.values && this.values.Feet > 0 ? this.values.Feet : 0;
+            const at = module._coaxzo_cut(velf, mhz, kind, count || 0, margin / 100, feet);
+            const o = Array.from(new Float64Array(module.HEAPF64.buffer, at, 16));
+            const [wavelengths, metres, first, nowMhz, remove, perInch, perCm] = o;
+            const names = ['λ/4', 'λ/2', format(count, 3) + ' × λ/4',
+                format(count, 3) + '°', format(count, 3) + ' λ'];
+            const lines = [
+                names[kind] + ' at ' + format(mhz, 3) + ' MHz (' + format(wavelengths, 4) +
+                    ' wavelengths, VF ' + format(velf, 4) + '): ' + format(metres, 3) + ' m (' +
+                    format(metres * 1000, 0) + ' mm), ' + feetAndInches(o[7], o[8], o[9]) + '.',
+                'Cut first to ' + format(first, 3) + ' m (' + format(first * 1000, 0) + ' mm), ' +
+                    feetAndInches(o[10], o[11], o[12]) + ', ' + format(margin, 1) +
+                    ' % long, then trim.',
+                'Near that length each inch taken off raises the frequency by ' +
+                    format(perInch, 3) + ' MHz, each centimetre by ' + format(perCm, 3) + ' MHz.',
+            ];
+            if (feet > 0) {
+                lines.push('The measured ' + format(feet, 3) + ' ft is ' + names[kind] +
+                    ' at ' + format(nowMhz, 3) + ' MHz now: ' + (remove >= 0 ?
+                    'take off ' + format(remove, 3) + ' m (' + format(remove * 1000, 0) + ' mm, ' +
+                        feetAndInches(o[13], o[14], o[15]) + ') to bring it to ' +
+                        format(mhz, 3) + ' MHz.' :
+                    'it is ' + format(-remove, 3) + ' m (' + feetAndInches(o[13], o[14], o[15]) +
+                        ') too short for ' + format(mhz, 3) + ' MHz.'));
+            }
+            list.replaceChildren(...lines.map((text) => {
+                const item = document.createElement('li');
+                item.textContent = text;
+                return item;
+            }));
+            this.results.cut = lines.join('\n');
+        },
+
+        // The nearest common cables to the measured Zo, velocity factor and
+        // loss.
+        identify(values, known) {
+            const module = analysis.module;
+            const zoKnown = known('Ro') && values.Ro > 0;
+            const velfKnown = known('velf') && values.velf > 0;
+            $('identify').hidden = !(zoKnown && velfKnown);
+            this.results.identify = null;
+            if ($('identify').hidden) {
+                return;
+            }
+            const lossKnown = known('Ri') && values.icase > 0 &&
+                Number.isFinite(this.close.loss) && this.close.loss > 0;
+            const at = module._coaxzo_identify(values.Ro, values.velf,
+                lossKnown ? this.close.loss : 0, lossKnown ? values.floss : 0);
+            const out = Array.from(new Float64Array(module.HEAPF64.buffer, at, 16));
+            const signed = (fraction) => (fraction < 0 ? '−' : '+') + percent(fraction);
+            const items = [];
+            for (let i = 0; i < out[0]; i++) {
+                const [row, zoOff, velfOff, lossOff, close] = out.slice(1 + 5 * i, 6 + 5 * i);
+                const name = module.UTF8ToString(module._coaxzo_cable_text(row, 0));
+                const source = module.UTF8ToString(module._coaxzo_cable_text(row, 1));
+                const figures = Array.from(new Float64Array(module.HEAPF64.buffer,
+                    module._coaxzo_cable_figures(row, lossKnown ? values.floss : 10), 3));
+                items.push({name, close: close === 1, text: name + ': Zo ' + signed(zoOff) +
+                    ' against ' + format(figures[0], 0) + ' ohm, VF ' + signed(velfOff) +
+                    ' against ' + format(figures[1], 3) + (lossKnown ? ', loss ' + signed(lossOff) +
+                    ' against ' + format(figures[2], 2) + ' dB per 100 ft at ' +
+                    format(values.floss, 3) + ' MHz' : '') + (close === 1 ? ': close.' :
+                    ': not within.') + ' (' + source + ')'});
+            }
+            const best = items.find((item) => item.close);
+            $('identify-verdict').textContent = best ? 'Most like ' + items[0].name +
+                (items[0].close ? '.' : '') : 'No close match among the common lines.';
+            if (best && !items[0].close) {
+                $('identify-verdict').textContent = 'Most like ' + best.name + '.';
+            }
+            $('identify-list').replaceChildren(...items.map((item) => {
+                const li = document.createElement('li');
+                li.textContent = item.text;
+                return li;
+            }));
+            this.results.identify = $('identify-verdict').textContent + '\n' +
+                items.map((item) => item.text).join('\n');
+        },
+    };
+
+    $('finder').addEventListener('input', () => benchHelpers.find());
+    $('finder-type').addEventListener('click', () => benchHelpers.typeIt());
+    $('cut-form').addEventListener('input', (event) => {
+        event.target.dataset.edited = 'yes';
+        benchHelpers.cut();
+    });
+    $('cut-form').addEventListener('submit', (event) => event.preventDefault());
+
+    // ---------------------------------------------------------------------
     // Report, CSV and the history of measurements
     // ---------------------------------------------------------------------
 
@@ -981,6 +1213,12 @@
                 lines.push('  ' + text);
             }
         }
+        for (const [title, text] of [['Resonance found', benchHelpers.results.finder],
+            ['Cut', benchHelpers.results.cut], ['Cable', benchHelpers.results.identify]]) {
+            if (text) {
+                lines.push('', title, ...text.split('\n').map((line) => '  ' + line));
+            }
+        }
         lines.push('', 'Resolutions: ' + shown.settings, '', 'Session', shown.session);
         return lines.join('\n') + '\n';
     }
@@ -999,7 +1237,6 @@
     }
 
     function download(name, text, type) {
-        hooks.lastDownloads.push({name, text});
         const link = document.createElement('a');
         link.href = URL.createObjectURL(new Blob([text], {type}));
         link.download = name;

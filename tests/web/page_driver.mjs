@@ -24,6 +24,11 @@
 //         {"print": name}         the page's visible text as printed
 //         {"axe": name}           axe-core's serious and critical findings
 //         {"reload": true}        reload the page (at "url", if given)
+//         {"fill": {"#id": "text"}}  type into the page's boxes, in place
+//                                 of what they held
+//         {"select": {"#id": "value"}}  choose in a list
+//         {"helpers": name}       what the bench helpers show
+//         {"idle": true}          until the program waits for a line
 //         {"offline": true}       the network off
 //         {"serviceWorker": name} until a service worker controls the page;
 //                                 the caches and what they hold
@@ -266,6 +271,34 @@ async function runScenario(browser, url, scenario) {
                 await page.reload();
                 await open();
                 seen = 0;
+            } else if (step.fill !== undefined) {
+                for (const [selector, text] of Object.entries(step.fill)) {
+                    await page.$eval(selector, (element) => {
+                        element.value = '';
+                    });
+                    await page.type(selector, text);
+                }
+                await settle(page);
+            } else if (step.select !== undefined) {
+                for (const [selector, value] of Object.entries(step.select)) {
+                    await page.select(selector, value);
+                }
+                await settle(page);
+            } else if (step.helpers !== undefined) {
+                await settle(page);
+                result.probes[step.helpers] = await page.evaluate(() => ({
+                    finder: document.getElementById('finder-result').textContent,
+                    finderHidden: document.getElementById('finder').hidden,
+                    finderHeading: document.getElementById('finder-heading').textContent,
+                    cut: Array.from(document.querySelectorAll('#cut-result li'))
+                        .map((li) => li.textContent),
+                    verdict: document.getElementById('identify-verdict').textContent,
+                    identify: Array.from(document.querySelectorAll('#identify-list li'))
+                        .map((li) => li.textContent),
+                }));
+            } else if (step.idle) {
+                await page.waitForFunction(() => window.coaxzo.waiting === true,
+                    {timeout: 10000});
             } else if (step.offline) {
                 await page.setOfflineMode(true);
             } else if (step.serviceWorker !== undefined) {
