@@ -1,59 +1,18 @@
 // Naming a cable from what was measured.
 #include "analysis/cable_table.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
-#include "analysis/cable_table_data.h"
+#include "analysis/cable_rows.h"
 
-namespace {
-
-// Splits text at each separator. (No stream library: the page carries every
-// byte the program links, and streams would double it.)
-std::vector<std::string> Split(const std::string& text, char separator)
+std::size_t CableCount()
 {
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
+    return sizeof kCableRows / sizeof kCableRows[0];
 }
 
-std::vector<CableRow> ReadTable()
+const CableRow& CableAt(std::size_t row)
 {
-    std::vector<CableRow> rows;
-    bool header = true;
-    for (const std::string& line : Split(kCableTableCsv, '\n')) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (header) {  // the column names
-            header = false;
-            continue;
-        }
-        // No field holds a comma.
-        const std::vector<std::string> fields = Split(line, ',');
-        if (fields.size() < 6)
-            continue;
-        CableRow row;
-        row.name = fields[0];
-        row.zo = std::strtod(fields[1].c_str(), nullptr);
-        row.velf = std::strtod(fields[2].c_str(), nullptr);
-        row.db_10 = std::strtod(fields[3].c_str(), nullptr);
-        row.db_100 = std::strtod(fields[4].c_str(), nullptr);
-        row.source = fields[5];
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-}  // namespace
-
-const std::vector<CableRow>& CableTable()
-{
-    static const std::vector<CableRow> table = ReadTable();
-    return table;
+    return kCableRows[row];
 }
 
 double TableLoss(const CableRow& row, double mhz)
@@ -69,10 +28,9 @@ std::vector<CableMatch> NearestCables(double zo, double velf, double loss_db, do
                                       std::size_t count)
 {
     const bool with_loss = loss_db > 0 && loss_mhz > 0;
-    std::vector<CableMatch> matches;
-    const std::vector<CableRow>& table = CableTable();
-    for (std::size_t at = 0; at < table.size(); ++at) {
-        const CableRow& row = table[at];
+    std::vector<CableMatch> nearest;
+    for (std::size_t at = 0; at < CableCount(); ++at) {
+        const CableRow& row = CableAt(at);
         CableMatch match;
         match.row = at;
         match.zo_off = zo / row.zo - 1;
@@ -85,12 +43,15 @@ std::vector<CableMatch> NearestCables(double zo, double velf, double loss_db, do
             std::sqrt(zo_part * zo_part + velf_part * velf_part + loss_part * loss_part);
         match.close =
             std::fabs(zo_part) <= 1 && std::fabs(velf_part) <= 1 && std::fabs(loss_part) <= 1;
-        matches.push_back(match);
+        // Kept in order as they come, nearest first; a tie keeps table order.
+        std::size_t place = nearest.size();
+        while (place > 0 && !(nearest[place - 1].distance <= match.distance))
+            --place;
+        if (place < count) {
+            nearest.insert(nearest.begin() + static_cast<std::ptrdiff_t>(place), match);
+            if (nearest.size() > count)
+                nearest.pop_back();
+        }
     }
-    std::stable_sort(matches.begin(), matches.end(), [](const CableMatch& a, const CableMatch& b) {
-        return a.distance < b.distance;
-    });
-    if (matches.size() > count)
-        matches.resize(count);
-    return matches;
+    return nearest;
 }

@@ -3,20 +3,20 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 struct CableRow {
-    std::string name;
-    double zo = 0;      // nominal, ohms
-    double velf = 0;    // nominal velocity factor
-    double db_10 = 0;   // matched loss, dB per 100 ft at 10 MHz
-    double db_100 = 0;  // and at 100 MHz
-    std::string source;
+    const char* name;
+    double zo;      // nominal, ohms
+    double velf;    // nominal velocity factor
+    double db_10;   // matched loss, dB per 100 ft at 10 MHz
+    double db_100;  // and at 100 MHz
+    const char* source;
 };
 
-// The table, read once from the data file built into the program.
-const std::vector<CableRow>& CableTable();
+// The table, as the build wrote it from the data file.
+std::size_t CableCount();
+const CableRow& CableAt(std::size_t row);
 
 // A row's matched loss at mhz, scaled as the square root of frequency from
 // the nearer of its two figures.

@@ -82,10 +82,18 @@ Resonance FindParabolaVertex(const double* mhz, const double* ohms, std::size_t 
     Resonance found;
     std::vector<double> f(mhz, mhz + count);
     std::vector<double> r(ohms, ohms + count);
-    std::vector<double> distinct = f;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    if (distinct.size() < 3) {
+    // How many different frequencies, and the lowest and highest.
+    std::size_t distinct = 0;
+    double lowest = HUGE_VAL, highest = -HUGE_VAL;
+    for (std::size_t i = 0; i < count; ++i) {
+        bool seen = false;
+        for (std::size_t j = 0; j < i; ++j)
+            seen = seen || f[j] == f[i];
+        distinct += seen ? 0 : 1;
+        lowest = std::min(lowest, f[i]);
+        highest = std::max(highest, f[i]);
+    }
+    if (distinct < 3) {
         found.refusal = FinderRefusal::kTooFewPoints;
         return found;
     }
@@ -94,7 +102,7 @@ Resonance FindParabolaVertex(const double* mhz, const double* ohms, std::size_t 
         found.refusal = FinderRefusal::kNotAMinimum;
         return found;
     }
-    if (vertex < distinct.front() || vertex > distinct.back()) {
+    if (vertex < lowest || vertex > highest) {
         found.refusal = FinderRefusal::kNotBracketed;
         return found;
     }

@@ -63,11 +63,6 @@ void AskChoice(LineRecord& line)
 
 }  // namespace
 
-double LossDbPer100Ft(const LineRecord& line)
-{
-    return line.Ri * 100 / (line.Ro * line.Feet * 0.1151);
-}
-
 int MeasureAttenuation(LineRecord& line)
 {
     line.icase = 0;

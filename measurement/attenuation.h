@@ -9,5 +9,10 @@
 int MeasureAttenuation(LineRecord& line);
 
 // The loss in dB per 100 ft that the stage prints for the record's Ri, Ro and
-// Feet (infinite or not a number when it cannot be calculated).
-double LossDbPer100Ft(const LineRecord& line);
+// Feet (infinite or not a number when it cannot be calculated). Inline, so
+// that the page's analysis can use it without the dialogue: 0.1151 nepers
+// make one decibel, as the program has always taken it.
+inline double LossDbPer100Ft(const LineRecord& line)
+{
+    return line.Ri * 100 / (line.Ro * line.Feet * 0.1151);
+}

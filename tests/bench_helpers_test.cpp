@@ -141,23 +141,24 @@ TEST(CutLengths, TrimTheMeasuredCableToANewResonance)
 
 std::string NameOf(const CableMatch& match)
 {
-    return CableTable()[match.row].name;
+    return CableAt(match.row).name;
 }
 
 TEST(CableTable, EveryRowHasItsFiguresAndWhereTheyComeFrom)
 {
-    ASSERT_GE(CableTable().size(), 16u);
-    for (const CableRow& row : CableTable()) {
+    ASSERT_GE(CableCount(), 16u);
+    for (std::size_t at = 0; at < CableCount(); ++at) {
+        const CableRow& row = CableAt(at);
         EXPECT_GT(row.zo, 0) << row.name;
         EXPECT_GT(row.velf, 0.5) << row.name;
         EXPECT_LE(row.velf, 1) << row.name;
         EXPECT_GT(row.db_100, row.db_10) << row.name;
-        EXPECT_FALSE(row.source.empty()) << row.name;
+        EXPECT_STRNE(row.source, "") << row.name;
     }
     // RG-58: 1.4 dB at 10 MHz and 4.9 at 100, each scaled as the square
     // root of frequency from the nearer: 1.980 at 20 MHz, 3.465 at 50.
-    EXPECT_NEAR(TableLoss(CableTable()[0], 20), 1.980, 0.001);
-    EXPECT_NEAR(TableLoss(CableTable()[0], 50), 3.465, 0.001);
+    EXPECT_NEAR(TableLoss(CableAt(0), 20), 1.980, 0.001);
+    EXPECT_NEAR(TableLoss(CableAt(0), 50), 3.465, 0.001);
 }
 
 TEST(CableTable, TheExampleIsSolidRG58)

@@ -161,7 +161,8 @@ class Companion(unittest.TestCase):
         shots = pathlib.Path(PAGE).resolve().parent
         scenarios["screenshots, desktop"] = {"viewport": {"width": 1440, "height": 900},
                                              "steps": WHOLE + [
-            {"screenshot": str(shots / "screenshot-desktop.png")}]}
+            {"screenshot": str(shots / "screenshot-desktop.png")},
+            {"screenshot": str(shots / "screenshot-helpers.png"), "element": "#helpers"}]}
         scenarios["screenshots, phone"] = {"viewport": phone(390, 844), "steps": WHOLE[:zo_at] + [
             {"screenshot": str(shots / "screenshot-phone.png")}] + WHOLE[zo_at:] + [
             {"screenshot": str(shots / "screenshot-phone-results.png"), "element": "#results"}]}

@@ -1,13 +1,12 @@
 // What the page asks of the analysis: plain C functions on a record that the
 // page copies into this module's memory, and on the helpers' readings, with
-// results handed back in static arrays of doubles and strings. The page keeps a module instance of
-// its own for these calls, which never runs the dialogue.
+// results handed back in static arrays of doubles and strings. They are a
+// module of their own (coaxzo_analysis_module), apart from the dialogue's.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #include "analysis/cable_table.h"
@@ -25,11 +24,18 @@ LineRecord scratch;
 constexpr std::size_t kMostPoints = 64;
 double points[2 * kMostPoints];
 
+// The description of the record's fields, and where it has got to.
+char fields[1024];
+std::size_t fields_length = 0;
+
 // Appends one field's name, byte offset and kind (d: double, s: 16-bit).
-void Describe(std::string& into, const char* name, std::size_t offset, char kind)
+void Describe(const char* name, std::size_t offset, char kind)
 {
-    into += name;
-    into += ':' + std::to_string(offset) + ':' + kind + ',';
+    const int wrote = std::snprintf(fields + fields_length, sizeof fields - fields_length,
+                                    "%s:%zu:%c,", name, offset, kind);
+    if (wrote > 0)
+        fields_length =
+            std::min(sizeof fields - 1, fields_length + static_cast<std::size_t>(wrote));
 }
 
 // Two doubles per spread: its plus-or-minus and what limits it.
@@ -48,9 +54,8 @@ extern "C" {
 // item ("size:N:-").
 EMSCRIPTEN_KEEPALIVE const char* coaxzo_record_fields()
 {
-    static std::string fields;
-    if (fields.empty()) {
-#define COAXZO_DOUBLE(name) Describe(fields, #name, offsetof(LineRecord, name), 'd')
+    if (fields_length == 0) {
+#define COAXZO_DOUBLE(name) Describe(#name, offsetof(LineRecord, name), 'd')
         COAXZO_DOUBLE(f0);
         COAXZO_DOUBLE(fn);
         COAXZO_DOUBLE(fnplus2);
@@ -77,10 +82,10 @@ EMSCRIPTEN_KEEPALIVE const char* coaxzo_record_fields()
         COAXZO_DOUBLE(floss);
         COAXZO_DOUBLE(Ri);
 #undef COAXZO_DOUBLE
-        Describe(fields, "icase", offsetof(LineRecord, icase), 's');
-        Describe(fields, "size", sizeof(LineRecord), '-');
+        Describe("icase", offsetof(LineRecord, icase), 's');
+        Describe("size", sizeof(LineRecord), '-');
     }
-    return fields.c_str();
+    return fields;
 }
 
 // The record the page fills before each question.
@@ -218,21 +223,19 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_identify(double zo, double velf, doubl
 // A table row's name (what 0) or the source of its figures (what 1).
 EMSCRIPTEN_KEEPALIVE const char* coaxzo_cable_text(int row, int what)
 {
-    const std::vector<CableRow>& table = CableTable();
-    if (row < 0 || static_cast<std::size_t>(row) >= table.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= CableCount())
         return "";
-    const CableRow& cable = table[static_cast<std::size_t>(row)];
-    return what == 0 ? cable.name.c_str() : cable.source.c_str();
+    const CableRow& cable = CableAt(static_cast<std::size_t>(row));
+    return what == 0 ? cable.name : cable.source;
 }
 
 // A table row's Zo, velocity factor, and loss at mhz.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_cable_figures(int row, double mhz)
 {
     static double out[3];
-    const std::vector<CableRow>& table = CableTable();
-    if (row < 0 || static_cast<std::size_t>(row) >= table.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= CableCount())
         return out;
-    const CableRow& cable = table[static_cast<std::size_t>(row)];
+    const CableRow& cable = CableAt(static_cast<std::size_t>(row));
     out[0] = cable.zo;
     out[1] = cable.velf;
     out[2] = TableLoss(cable, mhz);

@@ -6,7 +6,8 @@
 // the site's own files under a name that changes with every build, and
 // the icons.
 //
-// Usage: node build_page.mjs <module.js> <xterm folder> <out.html> <version> [<site folder>]
+// Usage: node build_page.mjs <module.js> <analysis.js> <xterm folder> <out.html> <version>
+//            [<site folder>]
 import {createHash} from 'node:crypto';
 import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
@@ -14,7 +15,7 @@ import {fileURLToPath} from 'node:url';
 import {deflateSync} from 'node:zlib';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [moduleJs, xtermDir, out, version, siteDir] = process.argv.slice(2);
+const [moduleJs, analysisJs, xtermDir, out, version, siteDir] = process.argv.slice(2);
 
 // Inside a <script> element the text must not close the element or open an
 // HTML comment; both can be written so that JavaScript reads them the same.
@@ -32,6 +33,7 @@ const parts = {
     'xterm.js': scriptText(readFileSync(join(xtermDir, 'lib', 'xterm.js'), 'utf8')
         .replace(/\/\/# sourceMappingURL=\S+\s*$/, '')),
     'coaxzo_module.js': scriptText(readFileSync(moduleJs, 'utf8')),
+    'coaxzo_analysis.js': scriptText(readFileSync(analysisJs, 'utf8')),
     'page.js': scriptText(readFileSync(join(here, 'page.js'), 'utf8')
         .replace("'@VERSION@'", () => JSON.stringify(version))),
 };

@@ -14,9 +14,8 @@
 //
 // The companion: the numbers come from the program's own record, read from
 // the module's memory, and every figure beyond them (how close each is, the
-// corrections) from the analysis compiled into the same module, asked
-// through a second instance that never runs the dialogue. Nothing is read
-// back from the screen's text.
+// corrections, the helpers) from the analysis, compiled from the same C++
+// into a module of its own. Nothing is read back from the screen's text.
 /* global Terminal, createCoaxzo */
 (function () {
     'use strict';
@@ -165,15 +164,24 @@
     }
 
     // Shows text that the program wrote.
+    // The first part continues the line on the screen and draws it again;
+    // the lines after it are new and written once, as they stand.
     function showOutput(text) {
         const parts = text.split('\n');
-        let out = '';
-        parts.forEach((part, index) => {
-            if (index > 0) {
-                out += finishLine();
-            }
-            screen.current += part;
-        });
+        screen.current += parts[0];
+        if (parts.length === 1) {
+            term.write(drawCurrent(false));
+            return;
+        }
+        let out = finishLine();
+        for (const line of parts.slice(1, -1)) {
+            out += (line === '' ? '' : rowsText(line, term.cols).join('\r\n')) + '\r\n';
+            screen.lines.push(line);
+        }
+        if (screen.lines.length > KEEP_LINES) {
+            screen.lines.splice(0, screen.lines.length - KEEP_LINES);
+        }
+        screen.current = parts[parts.length - 1];
         term.write(out + drawCurrent(false));
     }
 
@@ -217,11 +225,16 @@
 
     const clamp = (value, low, high) => Math.max(low, Math.min(high, value));
 
-    // Width of one monospace character per pixel of font size.
+    // Width of one monospace character per pixel of font size, measured
+    // once.
+    let widthRatio = 0;
     function characterWidthRatio() {
-        const context = document.createElement('canvas').getContext('2d');
-        context.font = '100px ' + term.options.fontFamily;
-        return context.measureText('M'.repeat(10)).width / 1000;
+        if (widthRatio === 0) {
+            const context = document.createElement('canvas').getContext('2d');
+            context.font = '100px ' + term.options.fontFamily;
+            widthRatio = context.measureText('M'.repeat(10)).width / 1000;
+        }
+        return widthRatio;
     }
 
     function rowHeight() {
@@ -293,7 +306,6 @@
     if (window.visualViewport) {
         window.visualViewport.addEventListener('resize', scheduleFit);
     }
-    input.addEventListener('focus', () => setTimeout(scheduleFit, 300));
 
     // ---------------------------------------------------------------------
     // Line editing
@@ -517,6 +529,7 @@
     };
 
     let run = null;  // the current run, see startRun
+    let companionReady = () => {};
 
     // What the session showed: the program's text and the answers, for the
     // saved report.
@@ -540,7 +553,9 @@
         endInputButton.hidden = false;
         hooks.log = '';
         hooks.status = null;
-        panel.reset();
+        if (panel.current !== null || panel.announced.size > 0) {
+            panel.reset();
+        }
         const module = await createCoaxzo({
             coaxzoInteractive: true,
             coaxzoWatchRecord: (address, buffer) => {
@@ -557,9 +572,10 @@
                     hooks.log += text;
                     noteSession(text);
                     panel.schedule(thisRun);
+                    companionReady();
                     if (document.activeElement === input || !thisRun.shown) {
                         thisRun.shown = true;
-                        keepConsoleInView();
+                        requestAnimationFrame(keepConsoleInView);
                     }
                 }
                 return bytes.length;
@@ -605,13 +621,29 @@
     // The record and the analysis
     // ---------------------------------------------------------------------
 
-    // A module instance of its own for the analysis: the dialogue's
-    // instance is suspended in a read whenever the page asks.
+    // The analysis is a module of its own, started once: the dialogue's
+    // instance is suspended in a read whenever the page asks, and the
+    // analysis is not in it.
     const analysis = {module: null, fields: [], size: 0, loading: null};
 
+    // Runs work once the page has drawn what it has and is idle, so that
+    // starting the analysis never delays the console.
+    function whenSettled(work) {
+        const later = () => setTimeout(work, 50);
+        requestAnimationFrame(() => (window.requestIdleCallback ?
+            window.requestIdleCallback(later, {timeout: 1000}) : later()));
+    }
+
+    // The analysis module's script waits in the page as plain text, so that
+    // it costs nothing until it is wanted.
     function loadAnalysis() {
         if (analysis.loading === null) {
-            analysis.loading = createCoaxzo({}).then((module) => {
+            if (typeof window.createCoaxzoAnalysis !== 'function') {
+                const script = document.createElement('script');
+                script.textContent = $('coaxzo-analysis').textContent;
+                document.head.append(script);
+            }
+            analysis.loading = window.createCoaxzoAnalysis({}).then((module) => {
                 const described = module.UTF8ToString(module._coaxzo_record_fields());
                 for (const item of described.split(',').filter(Boolean)) {
                     const [name, offset, kind] = item.split(':');
@@ -713,8 +745,10 @@
     }
 
     let settings = loadSettings();
-    for (const [name, value] of Object.entries(settings)) {
-        settingsForm.elements[name].value = String(value);
+    function showSettings() {
+        for (const [name, value] of Object.entries(settings)) {
+            settingsForm.elements[name].value = String(value);
+        }
     }
     settingsForm.addEventListener('input', () => {
         for (const name of Object.keys(DEFAULT_SETTINGS)) {
@@ -795,7 +829,7 @@
                 return;
             }
             if (analysis.module === null) {
-                loadAnalysis().then(() => this.update(target));
+                whenSettled(() => loadAnalysis().then(() => this.update(target)));
                 return;
             }
             const values = readRecord(target);
@@ -1350,11 +1384,24 @@
     // Start
     // ---------------------------------------------------------------------
 
-    measurements.show();
+    // The console first: the rest of the page, hidden until then, waits
+    // for its first prompt.
     fitConsole();
     term.focus();
     begin();
-    // The analysis instance is made once the first prompt is up, so that it
-    // never delays it.
-    setTimeout(() => loadAnalysis().then(() => run && panel.update(run)), 0);
+    const showCompanion = () => {
+        if ($('companion').hidden) {
+            $('companion').hidden = false;
+            showSettings();
+            measurements.show();
+            scheduleFit();
+        }
+    };
+    hooks.companionShown = new Promise((resolve) => {
+        companionReady = () => whenSettled(() => {
+            showCompanion();
+            resolve();
+        });
+    });
+    setTimeout(showCompanion, 3000);  // in case the program cannot start
 })();

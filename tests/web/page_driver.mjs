@@ -259,6 +259,7 @@ async function runScenario(browser, url, scenario) {
             } else if (step.save !== undefined) {
                 result.probes[step.save] = await saved(browser, page, folder);
             } else if (step.history !== undefined) {
+                await page.evaluate(() => window.coaxzo.companionShown);
                 result.probes[step.history] = await page.$$eval('#history-list li',
                     (items) => items.map((item) => item.firstChild.textContent));
             } else if (step.print !== undefined) {
