@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,9 @@ struct ModelCase {
                          // model's, as a fraction
 };
 
+// Figures the sensitivity tables do not give.
+const double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
+
 // The VF changes are what the program printed for the model's readings
 // moved to the band's edges (the README's sensitivity tables). At the first
 // resonance the band of lowest R is so wide that R no longer rises as the
@@ -144,7 +148,7 @@ struct ModelCase {
 const ModelCase kModels[] = {
     {"fifty_feet", &kFiftyFeet, 5.637, 0.2732, 0.8232, -0.0754, -0.2418, 0.6522, 2.5410, 0.1},
     {"ten_feet", &kTenFeet, 1.385, 2.6578, 7.2003, -0.1097, -0.3896, 0.6545, 2.5410, 0.2},
-    {"two_hundred_feet", &kTwoHundredFeet, 17.752, 0.0410, 0.1277, NAN, NAN, 0.6507, 1.6871, 0.1},
+    {"two_hundred_feet", &kTwoHundredFeet, 17.752, 0.0410, 0.1277, kNotMeasured, kNotMeasured, 0.6507, 1.6871, 0.1},
 };
 
 class ModelCable : public ::testing::TestWithParam<ModelCase> {};
