@@ -18,6 +18,10 @@
 
 namespace {
 
+// How the input's bytes are read: as they are, or as UTF-16 text (which a
+// Windows editor or PowerShell may have written), each 16-bit unit one byte.
+enum class Encoding { kUndecided, kBytes, kUtf16LittleEndian, kUtf16BigEndian };
+
 // The keyboard or the readings file, and what of it has been read.
 //
 // at_end and ran_out are two different facts. at_end belongs to the source:
@@ -38,6 +42,11 @@ struct InputSource {
     std::size_t pos = 0;
     std::size_t len = 0;
     char buffer[65536];
+    Encoding encoding = Encoding::kUndecided;
+    // UTF-16 input: the bytes as read, and a unit's first byte when a read
+    // ended between its two.
+    char raw[65536];
+    int half_unit = -1;
 };
 
 // Text printed but not yet written: buffer[0, len).
@@ -50,27 +59,101 @@ struct OutputSink {
 InputSource input;
 OutputSink output;
 
-// Refills the input buffer with the next line or block; remembers the end of
-// input, so that no read after it waits again. A read error counts as the
-// end: there is nothing more the user can type.
-void FillInput()
+// Reads the next line or block into the given room; 0 at the end of input,
+// which it remembers, so that no read after it waits again. A read error
+// counts as the end, since there is nothing more the user can type, and is
+// reported on standard error once, as a failed write is.
+std::size_t ReadBlock(char* into, std::size_t room)
 {
     while (!input.at_end) {
-        const IoResult got = ReadSome(input.fd, input.buffer, sizeof input.buffer);
+        const IoResult got = ReadSome(input.fd, into, room);
         switch (got.status) {
             case IoStatus::kMoved:
-                input.pos = 0;
-                input.len = got.count;
-                return;
+                return got.count;
             case IoStatus::kInterrupted:
                 break;
             case IoStatus::kWouldBlock:
                 AwaitReadable(input.fd);
                 break;
-            case IoStatus::kEnd:
             case IoStatus::kFailed:
+                std::fprintf(stderr, "coaxzo: read error: %s\n", ErrorText(got.error));
+                std::fflush(stderr);
                 input.at_end = true;
                 break;
+            case IoStatus::kEnd:
+                input.at_end = true;
+                break;
+        }
+    }
+    return 0;
+}
+
+// Turns UTF-16 bytes into the bytes the dialogue reads: a unit below 0x80
+// is that character, any other a byte that is no ASCII character, so a
+// readings file gives the same screens whichever way it was saved.
+void DecodeUnits(const char* bytes, std::size_t count)
+{
+    input.pos = input.len = 0;
+    for (std::size_t at = 0; at < count; ++at) {
+        const int byte = static_cast<unsigned char>(bytes[at]);
+        if (input.half_unit < 0) {
+            input.half_unit = byte;
+            continue;
+        }
+        const int unit = input.encoding == Encoding::kUtf16LittleEndian
+                             ? input.half_unit | byte << 8
+                             : input.half_unit << 8 | byte;
+        input.half_unit = -1;
+        input.buffer[input.len++] = static_cast<char>(unit < 0x80 ? unit : 0x80);
+    }
+}
+
+// True while the bytes read so far could still begin a byte order mark:
+// EF BB BF for UTF-8, FF FE or FE FF for UTF-16.
+bool MayBeginMark()
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.buffer);
+    if (input.len == 0)
+        return false;
+    if (bytes[0] == 0xEF)
+        return input.len < 3 && (input.len < 2 || bytes[1] == 0xBB);
+    return (bytes[0] == 0xFF || bytes[0] == 0xFE) && input.len < 2;
+}
+
+// Reads the start of input and decides how to read the rest: a UTF-8 byte
+// order mark is skipped, a UTF-16 one makes it UTF-16. A pipe may hand the
+// mark over in more than one read.
+void DecideEncoding()
+{
+    input.pos = 0;
+    input.len = ReadBlock(input.buffer, sizeof input.buffer);
+    while (MayBeginMark() && !input.at_end)
+        input.len += ReadBlock(input.buffer + input.len, sizeof input.buffer - input.len);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.buffer);
+    input.encoding = Encoding::kBytes;
+    if (input.len >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        input.pos = 3;
+    } else if (input.len >= 2 &&
+               ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        input.encoding =
+            bytes[0] == 0xFF ? Encoding::kUtf16LittleEndian : Encoding::kUtf16BigEndian;
+        std::memcpy(input.raw, input.buffer + 2, input.len - 2);
+        DecodeUnits(input.raw, input.len - 2);
+    }
+}
+
+// Refills the input buffer with the next line or block, until something is
+// pending or input has ended.
+void FillInput()
+{
+    if (input.encoding == Encoding::kUndecided)
+        DecideEncoding();
+    while (input.pos == input.len && !input.at_end) {
+        if (input.encoding == Encoding::kBytes) {
+            input.pos = 0;
+            input.len = ReadBlock(input.buffer, sizeof input.buffer);
+        } else {
+            DecodeUnits(input.raw, ReadBlock(input.raw, sizeof input.raw));
         }
     }
 }
@@ -126,6 +209,8 @@ void OpenConsole(int in_fd, int out_fd)
     input.at_end = false;
     input.ran_out = false;
     input.pos = input.len = 0;
+    input.encoding = Encoding::kUndecided;
+    input.half_unit = -1;
     output.fd = out_fd;
     output.len = 0;
 }

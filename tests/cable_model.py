@@ -24,7 +24,7 @@ import re
 import subprocess
 import threading
 
-from screens import Binary, OUTPUT_LIMIT
+from screens import OUTPUT_LIMIT, Binary, session_timeout
 
 C = 299792458.0  # m/s
 FT = 0.3048  # m
@@ -161,7 +161,7 @@ class Bench:
         self.proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE)
         # A session that loops or hangs is stopped, not waited on forever.
-        self.watchdog = threading.Timer(60, self.proc.kill)
+        self.watchdog = threading.Timer(session_timeout(), self.proc.kill)
         self.watchdog.start()
         self.screen = ""
         self.total = 0
@@ -194,7 +194,7 @@ class Bench:
         self.proc.stdin.close()
         rest = self.proc.stdout.read(OUTPUT_LIMIT).decode("latin-1")
         self.proc.stdout.close()
-        status = self.proc.wait(timeout=30)
+        status = self.proc.wait(timeout=session_timeout())
         self.watchdog.cancel()
         return rest, status
 

@@ -8,13 +8,14 @@ import subprocess
 import sys
 import threading
 import time
+import tty
 import unittest
 
 from screens import (ATTENUATION_REFUSED, CLEAR, FN_NOT_POSITIVE, NOT_STRADDLED, PAUSE,
                      RESONANCE_PROMPTS, TITLE, TOO_FAR_APART, VF_NOT_CALCULABLE, Binary,
                      bridge_prompts, electrical_length, impedances, loss, loss_not_calculable,
-                     loss_prompt, menu, OUTPUT_LIMIT, run, velocity_factor, zo,
-                     zo_not_calculable)
+                     loss_prompt, menu, OUTPUT_LIMIT, run, session_timeout, velocity_factor,
+                     zo, zo_not_calculable)
 
 # fn = 10, f0 = 15, fn+2 = 20: two quarter wavelengths at 10 MHz, one
 # wavelength at 20 MHz, bridge readings at 12.5 and 17.5 MHz.
@@ -34,7 +35,7 @@ HUGE = "%.3f" % 1e100
 
 
 class Session(unittest.TestCase):
-    def play(self, readings, status, args=(), timeout=60):
+    def play(self, readings, status, args=(), timeout=None):
         """Runs a session; status is the exit status, or a tuple of those allowed."""
         out, code, err = run(readings, args, timeout=timeout)
         self.assertIn(code, status if isinstance(status, tuple) else (status,), "exit status")
@@ -129,10 +130,15 @@ class RoundingBoundaries(Session):
                                  + menu(frequencies))
 
     def test_velocity_factor_next_to_a_rounding_boundary(self):
-        # 32.8098 ft at one wavelength at 20 MHz: VF 0.66715014, a part in
-        # 3,000,000 above the boundary between 0.6671 and 0.6672.
-        out = self.play(LINE_15 + ZO_50 + "32.8098\nq\n", 0)
-        self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6672") + MENU_20)
+        # At one wavelength at 20 MHz: 32.8098 ft gives VF 0.66715014, a part
+        # in 3,000,000 above the boundary between 0.6671 and 0.6672; 32.809793201
+        # ft lies closer still, a part in 10^9 above it with the program's
+        # 3.141592654 and below it with pi to full precision.
+        for feet in ("32.8098", "32.809793201"):
+            with self.subTest(feet):
+                out = self.play(LINE_15 + ZO_50 + feet + "\nq\n", 0)
+                self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6672")
+                                 + MENU_20)
 
 
 class Rejections(Session):
@@ -239,6 +245,39 @@ class ResultsThatCannotBeCalculated(Session):
                 out = self.play(LINE_15 + readings + "7\n", 1)
                 self.assertEqual(out, START_15 + screens + ATTENUATION_REFUSED)
 
+    def test_refusal_thresholds(self):
+        # The attenuation test is refused just where the screen showed a Zo
+        # of 0.000 or a velocity factor of 0.0000, and not a step further:
+        # a Zo of exactly 0.0005 shows as 0.001, a velocity factor of 0.0003
+        # as itself, and a negative length as a negative velocity factor.
+        asked = MENU_20 + loss_prompt("70.000")
+        cases = {
+            "Ro exactly 0.0005": ("0.0005\n0\n0.0005\n0\n32.808333\n7\n1.5\n", 0,
+                                  impedances((" 0.001", " 0.000"), (" 0.001", " 0.000"))
+                                  + zo("15.000", " 0.001", " 0.000") + velocity_factor("0.6671")
+                                  + asked + loss("70.000", "79444.121")),
+            "Ro 0.0001, shown as 0.000": ("0.0001\n0\n0.0001\n0\n32.808333\n7\n1.5\n", 1,
+                                          impedances((" 0.000", " 0.000"), (" 0.000", " 0.000"))
+                                          + zo("15.000", " 0.000", " 0.000")
+                                          + velocity_factor("0.6671") + ATTENUATION_REFUSED),
+            "VF 0.0003": (ZO_50 + "0.015\n1\n2\n", 0,
+                          AFTER_ZO_50 + velocity_factor("0.0003") + MENU_20
+                          + loss_prompt("10.000") + loss("10.000", "2316.826")),
+            "negative length": (ZO_50 + "-100\n7\n2\n", 0,
+                                AFTER_ZO_50 + velocity_factor("-2.0334") + MENU_20
+                                + loss_prompt("70.000") + loss("70.000", "-0.348")),
+        }
+        for name, (readings, status, screens) in cases.items():
+            with self.subTest(name):
+                self.assertEqual(self.play(LINE_15 + readings, status), START_15 + screens)
+
+    def test_every_menu_frequency_must_be_finite(self):
+        # 1 to 5 half waves are finite here, 9 would be beyond the double
+        # range: the test is refused rather than named at an infinite
+        # frequency.
+        out = self.play("2e307\n1e307\n4e307\n\n\n\n25\n0\n100\n0\n1e-8\n9\n1\n", 1)
+        self.assertTrue(out.endswith(PAUSE + ATTENUATION_REFUSED), out[-300:])
+
     def test_loss_that_cannot_be_calculated(self):
         out = self.play(LINE_15 + ZO_50 + "32.808333\n7\n1e308\n", 1)
         self.assertEqual(out, START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
@@ -255,6 +294,71 @@ class ResultsThatCannotBeCalculated(Session):
                 out = self.play("0.15\n0.1\n0.2\n\n\n\n50\n%s\n50\n0\n" % dial, 1)
                 self.assertIn(impedances(("50.000", shown), ("50.000", " 0.000"))
                               + zo_not_calculable(" 0.150"), out)
+
+
+class InputEncodings(Session):
+    def test_readings_files_saved_by_windows_editors(self):
+        # Notepad's UTF-8 with a byte order mark, and what Windows
+        # PowerShell 5.1 writes with > or Out-File: UTF-16 little-endian with
+        # CR LF line ends (and big-endian, for completeness).
+        examples = pathlib.Path(__file__).resolve().parent.parent / "examples"
+        for example in sorted(examples.iterdir()):
+            plain = example.read_bytes()
+            expected, status, _ = run(plain)
+            text = plain.decode("ascii").replace("\n", "\r\n")
+            variants = {
+                "CR LF": text.encode("ascii"),
+                "UTF-8 with BOM": b"\xef\xbb\xbf" + plain,
+                "UTF-16 LE": b"\xff\xfe" + text.encode("utf-16-le"),
+                "UTF-16 BE": b"\xfe\xff" + text.encode("utf-16-be"),
+            }
+            for name, readings in variants.items():
+                with self.subTest(example=example.name, saved_as=name):
+                    self.assertEqual(self.play(readings, status), expected)
+
+    def test_marks_and_units_split_between_reads(self):
+        # A pipe may deliver a byte order mark, or a UTF-16 unit, in pieces.
+        plain = LINE_15 + ZO_50 + "32.808333\n7\n1.5\n"
+        expected = self.play(plain, 0)
+        utf16 = b"\xff\xfe" + plain.encode("utf-16-le")
+        for name, pieces in {"UTF-8 mark": [b"\xef", b"\xbb", b"\xbf" + plain.encode()],
+                             "UTF-16 mark": [b"\xff", utf16[1:]],
+                             "UTF-16 unit": [utf16[:3], utf16[3:]]}.items():
+            with self.subTest(name):
+                proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE)
+                for piece in pieces:
+                    proc.stdin.write(piece)
+                    proc.stdin.flush()
+                    time.sleep(0.05)
+                proc.stdin.close()
+                out = proc.stdout.read(OUTPUT_LIMIT).decode("latin-1")
+                proc.stdout.close()
+                self.assertEqual(proc.wait(timeout=session_timeout()), 0)
+                self.assertEqual(out, expected)
+
+    def test_a_mark_only_at_the_start(self):
+        # Later in the input the same bytes are ordinary text: not a number.
+        out = self.play("15\n\xef\xbb\xbf10\n", 1)
+        self.assertIn(NOT_STRADDLED, out)
+
+
+class ReadErrors(unittest.TestCase):
+    def test_input_that_cannot_be_read_ends_with_the_reason(self):
+        directory = os.open(pathlib.Path(__file__).resolve().parent, os.O_RDONLY)
+        try:
+            started = time.monotonic()
+            proc = subprocess.run(Binary.command(), stdin=directory, capture_output=True,
+                                  timeout=session_timeout())
+        finally:
+            os.close(directory)
+        self.assertEqual(proc.returncode, 1)
+        self.assertLess(time.monotonic() - started, session_timeout())
+        self.assertTrue(proc.stdout.decode("latin-1").startswith(TITLE))
+        if Binary.is_windows():
+            self.assertRegex(proc.stderr.decode("latin-1"), r"^coaxzo: read error: \S")
+        else:
+            self.assertEqual(proc.stderr, b"coaxzo: read error: Is a directory\n")
 
 
 class FuzzInputs(Session):
@@ -280,7 +384,7 @@ class NonBlockingDescriptors(unittest.TestCase):
         readings = (rejected + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
         in_read, in_write = os.pipe()
         out_read, out_write = os.pipe()
-        fcntl.fcntl(out_write, 1031, 4096)  # F_SETPIPE_SZ: the smallest pipe there is
+        fcntl.fcntl(out_write, fcntl.F_SETPIPE_SZ, 4096)  # the smallest pipe there is
         os.set_blocking(in_read, False)
         os.set_blocking(out_write, False)
         proc = subprocess.Popen(Binary.command(), stdin=in_read, stdout=out_write)
@@ -316,6 +420,118 @@ class NonBlockingDescriptors(unittest.TestCase):
         self.assertLess(usage.ru_utime + usage.ru_stime, 0.2 * elapsed)
 
 
+    def test_input_written_only_once_asked_for(self):
+        # Each answer goes in only once the program has finished writing its
+        # prompt and waits: a wait for input on the wrong event never ends.
+        if Binary.runner:
+            self.skipTest("an emulator's own start-up would swamp the program's time")
+        answers = (LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").split("\n")[:-1]
+        in_read, in_write = os.pipe()
+        os.set_blocking(in_read, False)
+        proc = subprocess.Popen(Binary.command(), stdin=in_read, stdout=subprocess.PIPE)
+        os.close(in_read)
+        os.set_blocking(proc.stdout.fileno(), False)
+        watchdog = threading.Timer(session_timeout(), proc.kill)
+        watchdog.start()
+        out = b""
+
+        def asked(since):
+            """Waits until the program has printed past since and then gone
+            quiet for 50 ms: it has asked for the next answer."""
+            nonlocal out
+            deadline = time.monotonic() + session_timeout()
+            quiet_since = time.monotonic()
+            while len(out) <= since or time.monotonic() - quiet_since < 0.05:
+                self.assertLess(time.monotonic(), deadline, "the program did not ask")
+                chunk = proc.stdout.read()
+                if chunk:
+                    out += chunk
+                    quiet_since = time.monotonic()
+                time.sleep(0.005)
+
+        for answer in answers:
+            asked(len(out))
+            os.write(in_write, (answer + "\n").encode())
+        os.close(in_write)
+        asked(len(out))
+        status = proc.wait()
+        watchdog.cancel()
+        proc.stdout.close()
+        self.assertEqual(status, 0)
+        self.assertEqual(out.decode("latin-1"), START_15 + AFTER_ZO_50 + velocity_factor("0.6671")
+                         + MENU_20 + loss_prompt("70.000") + loss("70.000", " 0.794"))
+
+    def test_output_read_a_second_late(self):
+        # 30 rejected passes fill a 4 KiB pipe many times over before it is
+        # read: the program must wait for room, neither spinning nor losing
+        # its place in what it writes.
+        if Binary.runner:
+            self.skipTest("an emulator's own start-up would swamp the program's time")
+        passes = 30
+        readings = ("15\n20\n10\n" * passes + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
+        out_read, out_write = os.pipe()
+        fcntl.fcntl(out_write, fcntl.F_SETPIPE_SZ, 4096)
+        os.set_blocking(out_write, False)
+        proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE, stdout=out_write)
+        os.close(out_write)
+        proc.stdin.write(readings)
+        proc.stdin.close()
+        watchdog = threading.Timer(session_timeout() + 1, proc.kill)
+        watchdog.start()
+        time.sleep(1)
+        out = b""
+        with os.fdopen(out_read, "rb", buffering=0) as pipe:
+            while chunk := pipe.read(65536):
+                out += chunk
+                self.assertLess(len(out), OUTPUT_LIMIT)
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        watchdog.cancel()
+        self.assertEqual(proc.returncode, 0)
+        self.assertEqual(out.decode("latin-1"),
+                         (TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE) * passes
+                         + START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + loss_prompt("70.000") + loss("70.000", " 0.794"))
+        self.assertLess(usage.ru_utime + usage.ru_stime, 0.3)
+
+
+    def test_output_to_a_terminal_read_late(self):
+        # A terminal takes part of a write when its buffer is nearly full;
+        # the rest must follow from where the part ended.
+        if Binary.runner:
+            self.skipTest("an emulator's own start-up would swamp the program's time")
+        passes = 30
+        readings = ("15\n20\n10\n" * passes + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
+        main, screen = os.openpty()
+        tty.setraw(screen)  # no line-end conversion: the bytes as written
+        os.set_blocking(screen, False)
+        proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE, stdout=screen)
+        os.close(screen)
+        proc.stdin.write(readings)
+        proc.stdin.close()
+        watchdog = threading.Timer(session_timeout() + 1, proc.kill)
+        watchdog.start()
+        time.sleep(1)
+        out = b""
+        while True:
+            try:
+                chunk = os.read(main, 65536)
+            except OSError:  # the program has closed its end
+                break
+            if not chunk:
+                break
+            out += chunk
+            self.assertLess(len(out), OUTPUT_LIMIT)
+        os.close(main)
+        status = proc.wait()
+        watchdog.cancel()
+        self.assertEqual(status, 0)
+        self.assertEqual(out.decode("latin-1"),
+                         (TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE) * passes
+                         + START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                         + loss_prompt("70.000") + loss("70.000", " 0.794"))
+
+
 class Output(unittest.TestCase):
     def test_full_output_reports_write_error(self):
         with open("/dev/full", "wb") as full:
@@ -340,7 +556,7 @@ class Output(unittest.TestCase):
         # SIGPIPE on POSIX systems; on Windows, and under node (which
         # ignores SIGPIPE), the program ends with status 1.
         quiet_end = 1 if Binary.is_windows() or Binary.is_web() else -13
-        self.assertEqual(proc.wait(timeout=30), quiet_end)
+        self.assertEqual(proc.wait(timeout=session_timeout()), quiet_end)
         self.assertEqual(err, b"")
 
 

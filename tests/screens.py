@@ -168,6 +168,12 @@ class Binary:
 OUTPUT_LIMIT = 1 << 22
 
 
+def session_timeout():
+    """How long one session may take before it counts as hung: a session
+    takes milliseconds, an emulator's or node's start-up up to a second."""
+    return 30 if Binary.runner or Binary.is_web() else 5
+
+
 def bounded_output(stream, proc, limit=OUTPUT_LIMIT):
     """Reads stream to its end; kills proc and fails once it passes limit."""
     chunks, size = [], 0
@@ -180,7 +186,7 @@ def bounded_output(stream, proc, limit=OUTPUT_LIMIT):
     return b"".join(chunks)
 
 
-def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, command=None):
+def run(readings, args=(), stdout=subprocess.PIPE, timeout=None, command=None):
     """Runs the program on a readings file given as text or bytes, with
     bounded output and time; returns (transcript, exit status, standard
     error).
@@ -190,6 +196,7 @@ def run(readings, args=(), stdout=subprocess.PIPE, timeout=60, command=None):
     build's run that shows nothing at all, or hangs, is tried once more.
     Every session prints its title, so an empty output is never a result."""
     command = command or Binary.command()
+    timeout = timeout or session_timeout()
     if not (command[-1].endswith(".exe") and stdout == subprocess.PIPE):
         return run_once(readings, args, stdout, timeout, command)
     try:

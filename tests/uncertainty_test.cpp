@@ -148,7 +148,8 @@ const double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
 const ModelCase kModels[] = {
     {"fifty_feet", &kFiftyFeet, 5.637, 0.2732, 0.8232, -0.0754, -0.2418, 0.6522, 2.5410, 0.1},
     {"ten_feet", &kTenFeet, 1.385, 2.6578, 7.2003, -0.1097, -0.3896, 0.6545, 2.5410, 0.2},
-    {"two_hundred_feet", &kTwoHundredFeet, 17.752, 0.0410, 0.1277, kNotMeasured, kNotMeasured, 0.6507, 1.6871, 0.1},
+    {"two_hundred_feet", &kTwoHundredFeet, 17.752, 0.0410, 0.1277, kNotMeasured, kNotMeasured,
+     0.6507, 1.6871, 0.1},
 };
 
 class ModelCable : public ::testing::TestWithParam<ModelCase> {};

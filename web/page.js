@@ -1389,6 +1389,10 @@
     fitConsole();
     term.focus();
     begin();
+    let companionShown = () => {};
+    hooks.companionShown = new Promise((resolve) => {
+        companionShown = resolve;
+    });
     const showCompanion = () => {
         if ($('companion').hidden) {
             $('companion').hidden = false;
@@ -1396,12 +1400,8 @@
             measurements.show();
             scheduleFit();
         }
+        companionShown();
     };
-    hooks.companionShown = new Promise((resolve) => {
-        companionReady = () => whenSettled(() => {
-            showCompanion();
-            resolve();
-        });
-    });
+    companionReady = () => whenSettled(showCompanion);
     setTimeout(showCompanion, 3000);  // in case the program cannot start
 })();

@@ -202,6 +202,11 @@ async function runScenario(browser, url, scenario) {
         let seen = 0;
         for (const [index, step] of scenario.steps.entries()) {
             result.step = index + ': ' + JSON.stringify(step);
+            // The companion is laid out once the first prompt is up.
+            if (['click', 'fill', 'select', 'helpers', 'history', 'panel', 'save', 'axe']
+                .some((kind) => step[kind] !== undefined)) {
+                await page.evaluate(() => window.coaxzo.companionShown);
+            }
             if (step.keys !== undefined) {
                 await typeKeys(page, step.keys);
             } else if (step.wait !== undefined) {
