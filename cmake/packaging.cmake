@@ -1,12 +1,28 @@
 # Packages made by CPack from a release build (cpack --config
 # build/<preset>/CPackConfig.cmake): a .deb and a .tar.gz on Linux, a .zip
 # on Windows.
+# Whoever publishes the packages says where they live and who answers for
+# them; nothing here invents either.
+set(COAXZO_PACKAGE_HOMEPAGE "" CACHE STRING
+    "The packages' home page (the .deb's Homepage field); none when empty")
+set(COAXZO_PACKAGE_MAINTAINER "" CACHE STRING
+    "The packages' maintainer, as Name <address>; when empty, the coaxzo developers at an
+address in the reserved .invalid domain, which says that there is none")
 set(CPACK_PACKAGE_NAME coaxzo)
 set(CPACK_PACKAGE_VENDOR "the coaxzo developers")
-set(CPACK_PACKAGE_CONTACT "coaxzo developers <coaxzo@users.noreply.github.com>")
+if(COAXZO_PACKAGE_MAINTAINER)
+    set(CPACK_PACKAGE_CONTACT "${COAXZO_PACKAGE_MAINTAINER}")
+else()
+    # Debian wants Name <address>; a name in the .invalid domain (RFC 2606)
+    # can never be mistaken for a real one.
+    set(CPACK_PACKAGE_CONTACT "the coaxzo developers <coaxzo@example.invalid>")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "measure a coaxial cable's length, Zo, velocity factor and loss")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/coaxzo/coaxzo")
+if(COAXZO_PACKAGE_HOMEPAGE)
+    set(CPACK_PACKAGE_HOMEPAGE_URL "${COAXZO_PACKAGE_HOMEPAGE}")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${COAXZO_PACKAGE_HOMEPAGE}")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)

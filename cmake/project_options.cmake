@@ -52,7 +52,9 @@ endif()
 # libraries. Apple links only dynamically, and sanitizer runtimes need
 # shared libraries.
 add_library(coaxzo_lean_runtime INTERFACE)
+set(COAXZO_LINKS_STATICALLY OFF)
 if(COAXZO_STATIC AND COAXZO_GNU_LIKE AND NOT APPLE AND NOT EMSCRIPTEN AND NOT COAXZO_SANITIZE
    AND NOT COAXZO_FUZZ)
     target_link_options(coaxzo_lean_runtime INTERFACE -static)
+    set(COAXZO_LINKS_STATICALLY ON)
 endif()

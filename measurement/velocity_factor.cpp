@@ -12,8 +12,11 @@ void MeasureVelocityFactor(LineRecord& line)
     GetNumber(line.Feet);
 
     // Metres (Feet / kFeetPerMetre) times 360 times f0 in Hz, over c times the
-    // electrical length in degrees; 2 x 3.141592654 x 57.29577950560105 is
-    // exactly 360 in double arithmetic.
+    // electrical length in degrees. 2 x 3.141592654 x 57.29577950560105 is
+    // 360 exactly in double arithmetic, but the product is formed left to
+    // right, each step rounded, and its last bit differs from
+    // Feet x 360 x f0 x 1e6 for about half of all readings: the formula is
+    // kept as written, for the bits the program has always printed.
     line.velf = line.Feet * 2 * 3.141592654 * line.f0 * 1000000 * 57.29577950560105 /
                 (kSpeedOfLight * line.degrees * kFeetPerMetre);
 

@@ -143,6 +143,11 @@ class Install(unittest.TestCase):
             example = ROOT / "examples" / "rg6_100ft.txt"
             self.assertEqual(transcript_lines(example, Binary.runner + [str(installed)]),
                              transcript_lines(example))
+            # Nothing goes outside the prefix.
+            manifest = pathlib.Path(Binary.build_dir) / "install_manifest.txt"
+            for installed_file in manifest.read_text().split():
+                self.assertTrue(pathlib.Path(installed_file).is_relative_to(prefix),
+                                installed_file)
 
 
 if __name__ == "__main__":

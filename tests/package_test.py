@@ -57,6 +57,10 @@ class Package(unittest.TestCase):
         self.assertRegex(info, r"(?m)^Package: coaxzo$")
         self.assertRegex(info, r"(?m)^Section: hamradio$")
         self.assertRegex(info, r"(?m)^Description: measure a coaxial cable")
+        # No home page or address that nobody has made: the publisher sets
+        # them (COAXZO_PACKAGE_HOMEPAGE, COAXZO_PACKAGE_MAINTAINER).
+        self.assertNotRegex(info, r"(?m)^Homepage:")
+        self.assertRegex(info, r"(?m)^Maintainer: the coaxzo developers <coaxzo@example\.invalid>$")
         arch = re.search(r"(?m)^Architecture: (\S+)$", info).group(1)
         self.assertTrue(pathlib.Path(ARGS.deb).name.endswith("_%s.deb" % arch))
         root = self.unpacked()

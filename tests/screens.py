@@ -168,10 +168,12 @@ class Binary:
 OUTPUT_LIMIT = 1 << 22
 
 
-def session_timeout():
+def session_timeout(command=None):
     """How long one session may take before it counts as hung: a session
     takes milliseconds, an emulator's or node's start-up up to a second."""
-    return 30 if Binary.runner or Binary.is_web() else 5
+    command = command or Binary.command()
+    emulated = len(command) > 1 or command[-1].endswith((".exe", ".cjs"))
+    return 30 if emulated else 5
 
 
 def bounded_output(stream, proc, limit=OUTPUT_LIMIT):
@@ -196,7 +198,7 @@ def run(readings, args=(), stdout=subprocess.PIPE, timeout=None, command=None):
     build's run that shows nothing at all, or hangs, is tried once more.
     Every session prints its title, so an empty output is never a result."""
     command = command or Binary.command()
-    timeout = timeout or session_timeout()
+    timeout = timeout or session_timeout(command)
     if not (command[-1].endswith(".exe") and stdout == subprocess.PIPE):
         return run_once(readings, args, stdout, timeout, command)
     try:

@@ -140,6 +140,11 @@ class Keyboard(unittest.TestCase):
     def test_pause_after_a_number_waits_for_its_own_enter(self):
         self.reach_fn_prompt("15")
 
+    def test_pause_after_a_line_longer_than_one_read_still_waits(self):
+        # 78 characters: the whole line is the one last received, however
+        # the program reads it, and the pause drops all of it.
+        self.reach_fn_prompt("15 " + "x" * 75)
+
     def test_lines_typed_ahead_are_answered_in_turn(self):
         t = self.term
         t.expect(F0_PROMPT)

@@ -11,7 +11,8 @@ function coaxzoPause() {
     return new Promise((resolve) => setTimeout(resolve, 2));
 }
 
-// node reports an error as a negative errno; the program wants it positive.
+// node reports an error as a negative errno, and the program takes it so: a
+// negative count from a write is an error, and its negation the code.
 function coaxzoError(error) {
     return typeof error.errno === 'number' && error.errno < 0 ? error.errno : -5;
 }

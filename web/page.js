@@ -539,9 +539,9 @@
         }
     }
 
-    // Starts a new measurement in a new instance of the module. An earlier
-    // run that is still waiting for input is no longer current: whatever it
-    // does after this reaches neither the screen nor the panel.
+    // Starts a new measurement in a new instance of the module. Only the
+    // current run reaches the screen and the panel; New measurement is
+    // offered only once a run has ended.
     async function startRun() {
         const thisRun = {lines: [], waiting: null, ended: false, record: null, session: '',
             started: new Date(), status: null, saved: false};
