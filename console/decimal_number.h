@@ -5,8 +5,9 @@
 #include <cstdint>
 
 // Doubles need at most 767 significant decimal digits to be written exactly,
-// and the midpoints between neighbouring doubles 768, so a window this wide, plus one sticky digit
-// standing for anything nonzero beyond it, rounds exactly as the whole digit string would.
+// and the midpoints between neighbouring doubles 768, so a window this
+// wide, plus one sticky digit standing for anything nonzero beyond it,
+// rounds exactly as the whole digit string would.
 constexpr int kSignificantDigits = 800;
 
 // The digits seen so far: value = 0.digits x 10^(point_exponent +/- exponent).

@@ -22,6 +22,13 @@ EM_ASYNC_JS(int, HostWrite, (const char* data, int size),
 // 1 when the host's input is an interactive console.
 EM_JS(int, HostInteractive, (), { return Module.coaxzoInteractive ? 1 : 0; });
 
+// The host's words for one of its error codes, written into text: the
+// codes are the host's own (node's differ between Linux and Windows).
+EM_JS(void, HostErrorText, (int error, char* text, int size), {
+    const words = Module.coaxzoErrorText ? Module.coaxzoErrorText(error) : 'write failed';
+    stringToUTF8(words, text, size);
+});
+
 // Sizes stay far below what an int holds; the console moves at most 64 KiB.
 int Clamp(std::size_t size)
 {
@@ -59,13 +66,7 @@ void AwaitWritable(int) {}
 
 const char* ErrorText(int error)
 {
-    // The host reports errors as negative errno values from node's fs.
-    switch (error) {
-        case 28:
-            return "No space left on device";
-        case 5:
-            return "Input/output error";
-        default:
-            return "write failed";
-    }
+    static char text[256];
+    HostErrorText(error, text, sizeof text);
+    return text;
 }

@@ -59,6 +59,15 @@ class Readme(Quotes):
                                                   for p in prompts), shown)
 
 
+class WindowsGuide(Quotes):
+    def test_quoted_results_are_what_the_example_prints(self):
+        guide = (ROOT / "docs" / "README-windows.txt").read_bytes().decode("ascii")
+        self.assertNotIn("\n", guide.replace("\r\n", ""))
+        block = guide.split("it prints, among its screens:")[1].split("How close")[0]
+        self.assert_printed(block.replace("\r\n", "\n").replace("    ", ""),
+                            ROOT / "examples" / "rg58_50ft.txt")
+
+
 class Accuracy(unittest.TestCase):
     def quoted(self, name):
         readme = (ROOT / "README.md").read_text()
@@ -136,7 +145,8 @@ class Install(unittest.TestCase):
                 installed, docs, readme = (prefix / "bin" / pathlib.Path(Binary.path).name,
                                            prefix / "share/doc/coaxzo", "README.md")
                 self.assertTrue((prefix / "share/man/man1/coaxzo.1").is_file())
-            self.assertEqual((docs / readme).read_text(), (ROOT / "README.md").read_text())
+            guide = "docs/README-windows.txt" if Binary.is_windows() else "README.md"
+            self.assertEqual((docs / readme).read_bytes(), (ROOT / guide).read_bytes())
             for readings in (ROOT / "examples").iterdir():
                 self.assertEqual((docs / "examples" / readings.name).read_bytes(),
                                  readings.read_bytes())

@@ -67,8 +67,14 @@ class Package(unittest.TestCase):
         subprocess.run(["dpkg-deb", "-x", ARGS.deb, str(root)], check=True)
         for path in ("usr/bin/coaxzo", "usr/share/man/man1/coaxzo.1.gz",
                      "usr/share/doc/coaxzo/README.md", "usr/share/doc/coaxzo/copyright",
-                     "usr/share/doc/coaxzo/changelog.gz"):
+                     "usr/share/doc/coaxzo/changelog.gz", "usr/share/applications/coaxzo.desktop",
+                     "usr/share/icons/hicolor/scalable/apps/coaxzo.svg"):
             self.assertTrue((root / path).is_file(), path)
+        if shutil.which("desktop-file-validate"):
+            done = subprocess.run(["desktop-file-validate",
+                                   str(root / "usr/share/applications/coaxzo.desktop")],
+                                  capture_output=True, text=True)
+            self.assertEqual((done.returncode, done.stdout), (0, ""))
         self.assertEqual((root / "usr/share/doc/coaxzo/copyright").read_text(),
                          (ROOT / "LICENSE").read_text())
         if shutil.which("lintian"):
@@ -99,7 +105,11 @@ class Package(unittest.TestCase):
         (top,) = root.iterdir()
         self.assertEqual(sorted(p.name for p in top.iterdir()),
                          ["LICENSE.txt", "README.txt", "coaxzo.exe", "examples"])
-        self.assertEqual((top / "README.txt").read_text(), (ROOT / "README.md").read_text())
+        # A short guide for Windows, with Windows line ends.
+        guide = (top / "README.txt").read_bytes()
+        self.assertEqual(guide, (ROOT / "docs" / "README-windows.txt").read_bytes())
+        self.assertEqual(guide.count(b"\n"), guide.count(b"\r\n"))
+        self.assertIn(b"Get-Content examples\\rg58_50ft.txt | .\\coaxzo.exe", guide)
         self.assert_runs_examples(ARGS.runner + [str(top / "coaxzo.exe")], top / "examples")
 
 

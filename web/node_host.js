@@ -17,6 +17,14 @@ function coaxzoError(error) {
     return typeof error.errno === 'number' && error.errno < 0 ? error.errno : -5;
 }
 
+// The system's words for an error code the program was given, as node knows
+// them ("No space left on device").
+Module.coaxzoErrorText = (code) => {
+    const known = require('util').getSystemErrorMap().get(-code);
+    const words = known ? known[1] : 'write failed';
+    return words.charAt(0).toUpperCase() + words.slice(1);
+};
+
 // A terminal hands over one line per read, as the program expects of an
 // interactive console.
 Module.coaxzoInteractive = coaxzoTty.isatty(0);
