@@ -4,28 +4,17 @@
 // low-end phone), and the time from a key press to its echo on the screen.
 //
 // Usage: node bench/web_bench.mjs build/web/coaxzo.html
-import {execFileSync} from 'node:child_process';
 import {statSync} from 'node:fs';
-import {createRequire} from 'node:module';
-import {dirname, join, resolve} from 'node:path';
+import {resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-const here = dirname(new URL(import.meta.url).pathname);
-const require = createRequire(join(here, '..', 'web', 'package.json'));
-const puppeteer = require('puppeteer-core');
+import {launch} from '../tests/web/browser.mjs';
 
 const html = resolve(process.argv[2] || 'build/web/coaxzo.html');
-const executablePath = process.env.CHROMIUM ||
-    execFileSync('sh', ['-c', 'command -v chromium']).toString().trim();
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) {
-    args.push('--no-sandbox');
-}
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const browser = await puppeteer.launch({executablePath, args});
+const browser = await launch();
 try {
     const opening = {1: [], 4: []};
     for (const slowdown of [1, 4]) {

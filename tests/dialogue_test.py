@@ -355,7 +355,7 @@ class ReadErrors(unittest.TestCase):
         self.assertEqual(proc.returncode, 1)
         self.assertLess(time.monotonic() - started, session_timeout())
         self.assertTrue(proc.stdout.decode("latin-1").startswith(TITLE))
-        if Binary.is_windows():
+        if Binary.is_windows() or Binary.is_web():  # the system's or node's words
             self.assertRegex(proc.stderr.decode("latin-1"), r"^coaxzo: read error: \S")
         else:
             self.assertEqual(proc.stderr, b"coaxzo: read error: Is a directory\n")

@@ -132,6 +132,7 @@ class Binary:
     runner = []
     build_dir = None
     reference = None
+    page = None
 
     @classmethod
     def command(cls):
@@ -153,9 +154,11 @@ class Binary:
         parser.add_argument("--runner", default="", help="command that runs the binary")
         parser.add_argument("--build-dir", help="the build folder, for the install test")
         parser.add_argument("--reference", help="the Linux x86-64 build, to compare with")
+        parser.add_argument("--page", help="the page coaxzo.html, for the browser tests")
         args, rest = parser.parse_known_args()
         cls.build_dir = args.build_dir
         cls.reference = args.reference
+        cls.page = args.page
         cls.path = os.path.abspath(args.binary)
         if cls.is_windows():
             os.environ.setdefault("WINEDEBUG", "-all")

@@ -196,8 +196,5 @@ class PageAsTerminal(unittest.TestCase):
 
 if __name__ == "__main__":
     args = Binary.parse_args()
-    for at, arg in enumerate(list(args)):
-        if arg.startswith("--page="):
-            PAGE = arg.split("=", 1)[1]
-            args.remove(arg)
+    PAGE = Binary.page
     unittest.main(argv=args)

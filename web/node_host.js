@@ -34,10 +34,11 @@ Module.coaxzoRead = async (view) => {
         try {
             return coaxzoFs.readSync(0, view, 0, view.length, null);
         } catch (error) {
+            if (error.code === 'EOF') {
+                return 0;  // Ctrl-Z at a Windows console: the end
+            }
             if (error.code !== 'EAGAIN') {
-                // The end (EOF is Ctrl-Z at a Windows console), or input
-                // that cannot be read, which ends too, as on Linux.
-                return 0;
+                return coaxzoError(error);  // input that cannot be read
             }
             await coaxzoPause();
         }

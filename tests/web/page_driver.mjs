@@ -38,31 +38,13 @@
 //            "probes": {name: ...}, "error": ...}
 //
 // Usage: node page_driver.mjs <coaxzo.html> < scenarios.json
-// The browser is Debian's chromium (or $CHROMIUM); nothing is downloaded.
-import {execFileSync} from 'node:child_process';
+// The browser: see browser.mjs.
 import {mkdtempSync, readFileSync, readdirSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {createRequire} from 'node:module';
 import {pathToFileURL} from 'node:url';
-import {dirname, join, resolve} from 'node:path';
+import {join, resolve} from 'node:path';
 
-const here = dirname(new URL(import.meta.url).pathname);
-const require = createRequire(join(here, '..', '..', 'web', 'package.json'));
-const puppeteer = require('puppeteer-core');
-
-function chromium() {
-    if (process.env.CHROMIUM) {
-        return process.env.CHROMIUM;
-    }
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-        try {
-            return execFileSync('sh', ['-c', 'command -v ' + name]).toString().trim();
-        } catch (error) {
-            // try the next name
-        }
-    }
-    throw new Error('no chromium on PATH; set CHROMIUM');
-}
+import {launch, nodeModules} from './browser.mjs';
 
 async function typeKeys(page, keys) {
     for (const character of keys) {
@@ -152,8 +134,7 @@ async function saved(browser, page, folder) {
 }
 
 async function axeFindings(page) {
-    await page.addScriptTag({path: join(here, '..', '..', 'web', 'node_modules', 'axe-core',
-        'axe.min.js')});
+    await page.addScriptTag({path: join(nodeModules, 'axe-core', 'axe.min.js')});
     return page.evaluate(async () => {
         const found = await window.axe.run(document, {resultTypes: ['violations']});
         return found.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
@@ -322,14 +303,8 @@ async function runScenario(browser, url, scenario) {
 
 const [htmlPath] = process.argv.slice(2);
 const scenarios = JSON.parse(readFileSync(0, 'utf8'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--window-size=1000,800'];
-if (process.getuid?.() === 0) {
-    args.push('--no-sandbox');  // Chromium will not start as root with its sandbox
-}
-const browser = await puppeteer.launch({executablePath: chromium(), args,
-    defaultViewport: {width: 1000, height: 800}});
+const browser = await launch(['--window-size=1000,800'],
+    {defaultViewport: {width: 1000, height: 800}});
 try {
     const url = pathToFileURL(resolve(htmlPath)).href;
     const results = [];
