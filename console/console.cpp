@@ -258,6 +258,22 @@ void FlushOutput()
     output.len = 0;
 }
 
+void CloseConsole()
+{
+    // Only a window of the program's own, with neither input nor output
+    // redirected.
+    if (input.interactive && IsInteractiveConsole(output.fd) &&
+        ConsoleClosesWithProgram(input.fd)) {
+        Print("\nPress ENTER to close this window.");
+        FlushInput();
+        LineBuffer ignored = "";
+        const bool ran_out = input.ran_out;
+        GetLine(ignored);  // one line, or the end of input
+        input.ran_out = ran_out;
+    }
+    FlushOutput();
+}
+
 namespace {
 
 // Copies text without conversions straight into the output buffer.

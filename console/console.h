@@ -34,6 +34,11 @@ void Print(const char* format, ...) COAXZO_PRINTF_FORMAT;
 // status 1 after one line on standard error.
 void FlushOutput();
 
+// Ends the dialogue: writes out what is left. On a console window that
+// closes with the program (started by a double-click on Windows), it first
+// asks for ENTER, so that the last screen stays until it has been read.
+void CloseConsole();
+
 // Scrolls the screen clear with 25 line ends.
 void ClrScreen();
 

@@ -30,6 +30,12 @@ struct IoResult {
 // pause drop the unread rest of a line without dropping lines typed ahead.
 bool IsInteractiveConsole(int fd);
 
+// True when fd is an interactive console that belongs to the program alone
+// and closes with it: a window opened for it by a double-click, a shortcut
+// or the Run box, rather than a terminal or a Command Prompt it was started
+// from.
+bool ConsoleClosesWithProgram(int fd);
+
 // Reads at most size bytes from fd into buffer.
 IoResult ReadSome(int fd, char* buffer, std::size_t size);
 

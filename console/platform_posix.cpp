@@ -40,6 +40,12 @@ bool IsInteractiveConsole(int fd)
     return isatty(fd) == 1;
 }
 
+bool ConsoleClosesWithProgram(int)
+{
+    // A terminal belongs to whoever opened it.
+    return false;
+}
+
 IoResult ReadSome(int fd, char* buffer, std::size_t size)
 {
     return Outcome(read(fd, buffer, size), true);

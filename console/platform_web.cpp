@@ -42,6 +42,11 @@ bool IsInteractiveConsole(int)
     return HostInteractive() == 1;
 }
 
+bool ConsoleClosesWithProgram(int)
+{
+    return false;  // the page stays open, with New measurement
+}
+
 IoResult ReadSome(int, char* buffer, std::size_t size)
 {
     const int got = HostRead(buffer, Clamp(size));

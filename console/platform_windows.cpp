@@ -32,6 +32,14 @@ bool IsInteractiveConsole(int fd)
     return GetConsoleMode(HandleOf(fd), &mode) != 0;
 }
 
+bool ConsoleClosesWithProgram(int fd)
+{
+    // A console the program shares (with cmd, PowerShell or a Windows
+    // Terminal tab) has more than one process attached.
+    DWORD processes[2];
+    return IsInteractiveConsole(fd) && GetConsoleProcessList(processes, 2) == 1;
+}
+
 IoResult ReadSome(int fd, char* buffer, std::size_t size)
 {
     DWORD got = 0;

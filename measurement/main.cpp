@@ -9,6 +9,6 @@ int main()
     OpenConsole(0, 1);
     LineRecord line;
     const int status = RunMeasurement(line);
-    FlushOutput();
+    CloseConsole();
     return status;
 }

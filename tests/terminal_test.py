@@ -242,5 +242,41 @@ class InputAndOutputOfDifferentKinds(unittest.TestCase):
             self.assertEqual(term.seen.replace("\r\n", "\n"), expected)
 
 
+class WindowsWindow(unittest.TestCase):
+    """Started by a double-click, a Windows console window belongs to the
+    program alone and would close on the result: the program asks for ENTER
+    first. Started from a Command Prompt, nothing changes. Under wine, a
+    program started from a terminal has a console of its own."""
+
+    ANSWERS = [("(in MHz): ", "15"), (ENTER, ""), ("fn (in MHz):", "10"),
+               ("fn+2 (in MHz):", "20"), (ENTER, ""), (ENTER, ""), (ENTER, ""), (ENTER, ""),
+               ("ohms:", "25"), ("Mhz)", "0"), ("ohms:", "100"), ("Mhz)", "0"), (ENTER, ""),
+               ("VF:", "32.808333"), (ENTER, ""), ("Quit", "q")]
+
+    def setUp(self):
+        if not Binary.is_windows():
+            self.skipTest("a Windows console")
+
+    def quit_at_the_menu(self, command=None):
+        term = Terminal(command=command)
+        self.addCleanup(term.close)
+        for prompt, answer in self.ANSWERS:
+            term.expect(prompt, timeout=30)
+            term.type(answer + "\n")
+        return term
+
+    def test_own_window_waits_for_enter_and_keeps_the_status(self):
+        term = self.quit_at_the_menu()
+        term.expect("\nPress ENTER to close this window.", timeout=30)
+        self.assertTrue(term.stays_quiet(), "the window closed without ENTER")
+        term.type("\n")
+        self.assertEqual(term.exit_status(timeout=30), 0)
+
+    def test_from_a_command_prompt_nothing_changes(self):
+        term = self.quit_at_the_menu([*Binary.runner, "cmd", "/c", Binary.path])
+        self.assertEqual(term.exit_status(timeout=30), 0)
+        self.assertNotIn("close this window", term.log)
+
+
 if __name__ == "__main__":
     unittest.main(argv=Binary.parse_args())

@@ -26,6 +26,6 @@ int main()
     LineRecord line;
     HostWatchRecord(&line);
     const int status = RunMeasurement(line);
-    FlushOutput();
+    CloseConsole();
     return status;
 }
