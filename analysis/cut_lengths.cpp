@@ -55,7 +55,8 @@ FeetAndInches ToFeetAndInches(double metres)
     if (!std::isfinite(eighths) || eighths > 1e15)
         return length;
     const long total = static_cast<long>(eighths);
-    length.feet = total / (12 * 8);
+    constexpr long kEighthsPerFoot = 96;
+    length.feet = total / kEighthsPerFoot;
     length.inches = total / 8 % 12;
     length.eighths = total % 8;
     return length;

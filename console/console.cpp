@@ -307,6 +307,9 @@ void Print(const char* format, ...)
         const std::size_t room = sizeof output.buffer - output.len;
         std::va_list args;
         va_start(args, format);
+        // va_start has just set args up; clang-tidy 14's va_list checker
+        // loses sight of it when other files are checked in the same run.
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
         const int n = std::vsnprintf(output.buffer + output.len, room, format, args);
         va_end(args);
         if (n < 0)
