@@ -5,6 +5,7 @@ of the model's true Zo, velocity factor and loss. A wrong formula shows here
 even where a transcript would only repeat it; so does a README figure that
 promises more than the method gives."""
 
+import re
 import unittest
 
 from cable_model import ROWS, minimum_number, measure
@@ -28,27 +29,22 @@ def errors(row, got):
 
 
 class ModelCables(unittest.TestCase):
-    def test_every_row_within_its_stated_figures(self):
-        for row in ROWS:
-            name = "%s at %g MHz, minimum %d, read at %s" % (
-                row.name, row.f0, minimum_number(row.cable, row.f0), row.placement)
-            with self.subTest(name):
-                got = measure(row.readings())
-                self.assertEqual(got["status"], 0)
-                # The menu names k half waves at the measured velocity factor.
-                half = row.cable.half_wave_mhz()
-                self.assertAlmostEqual(got["floss"], row.choice * half,
-                                       delta=0.06 * row.choice * half)
-                err = errors(row, got)
-                # The spacing of two resonances gives the group velocity,
-                # above the phase velocity: the error has a sign.
-                self.assertGreater(err["vf"], 0)
-                self.assertLessEqual(err["vf"], row.vf)
-                self.assertLessEqual(abs(err["phase_vf"]), row.phase_vf)
-                if row.placement == "x":
-                    self.assertLessEqual(abs(err["group_vf"]), 0.0005)
-                self.assertLessEqual(err["zo"], row.zo)
-                self.assertLessEqual(abs(err["loss"]), row.loss)
+    def check_row(self, row):
+        got = measure(row.readings())
+        self.assertEqual(got["status"], 0)
+        # The menu names k half waves at the measured velocity factor.
+        half = row.cable.half_wave_mhz()
+        self.assertAlmostEqual(got["floss"], row.choice * half, delta=0.06 * row.choice * half)
+        err = errors(row, got)
+        # The spacing of two resonances gives the group velocity, above the
+        # phase velocity: the error has a sign.
+        self.assertGreater(err["vf"], 0)
+        self.assertLessEqual(err["vf"], row.vf)
+        self.assertLessEqual(abs(err["phase_vf"]), row.phase_vf)
+        if row.placement == "x":
+            self.assertLessEqual(abs(err["group_vf"]), 0.0005)
+        self.assertLessEqual(err["zo"], row.zo)
+        self.assertLessEqual(abs(err["loss"]), row.loss)
 
     def test_lowest_r_reads_the_velocity_factor_higher_than_x_zero(self):
         # R's minimum lies below the frequency where the line is a whole
@@ -63,6 +59,15 @@ class ModelCables(unittest.TestCase):
             self.assertLess(r_row.readings().fn, x_row.readings().fn)
             self.assertGreater(measure(r_row.readings())["velf"],
                                measure(x_row.readings())["velf"])
+
+
+# Every row of the table is a test of its own.
+for number, table_row in enumerate(ROWS):
+    name = "test_%02d_%s_at_%s_mhz_minimum_%d_read_at_%s" % (
+        number, re.sub(r"\W+", "_", table_row.name.lower()).strip("_"),
+        ("%g" % table_row.f0).replace(".", "_"), minimum_number(table_row.cable, table_row.f0),
+        {"x": "x_zero", "r": "lowest_r"}[table_row.placement])
+    setattr(ModelCables, name, lambda self, row=table_row: self.check_row(row))
 
 
 if __name__ == "__main__":
