@@ -1,6 +1,7 @@
 // The console primitives in an order chosen by the first bytes, reading the
-// rest: every number stored is finite, every line fits its buffer, and every
-// sequence ends once input runs out.
+// rest: every number stored is finite, every line fits its buffer, every
+// sequence ends once input runs out, and the screen holds exactly what the
+// pauses printed, nothing lost and nothing added.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "fuzz/screen_check.h"
 #include "tests/console_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     double field = 0;
     LineBuffer line = "";
+    const std::string pause =
+        std::string(6, '\n') + std::string(21, ' ') + "Please press ENTER " + std::string(25, '\n');
+    std::string screen;
     // Each operation either consumes input or fails on pending text; a
     // GetAck or GetLine always consumes, so the loop is bounded by the input.
     for (std::size_t step = 0; !InputRanOut() && step < 4 * size + 16; ++step) {
@@ -37,10 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             default:
                 GetAck();
+                screen += pause;
                 break;
         }
     }
-    RequireOnlyFiniteNumbers(PrintedSoFar());
+    if (PrintedSoFar() != screen)
+        std::abort();
     CloseConsoleFiles();
     return 0;
 }

@@ -11,7 +11,7 @@ import unittest
 
 import accuracy_table
 import sensitivity_table
-from screens import Binary, run
+from screens import Binary, readme_results, run
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
@@ -35,7 +35,7 @@ class Quotes(unittest.TestCase):
 class Readme(Quotes):
     def test_quoted_results_are_what_the_examples_print(self):
         readme = (ROOT / "README.md").read_text()
-        quotes = re.findall(r"<!-- results of (\S+) -->\n```text\n(.*?)```", readme, re.S)
+        quotes = readme_results(readme)
         self.assertGreaterEqual(len(quotes), 2)
         for name, block in quotes:
             with self.subTest(name):

@@ -17,7 +17,7 @@ import tempfile
 import unittest
 import zipfile
 
-from screens import run
+from screens import readme_results, run
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ARGS = None
@@ -25,9 +25,8 @@ ARGS = None
 
 def quoted_results():
     """The README's quoted results, by readings file name."""
-    readme = (ROOT / "README.md").read_text()
-    quotes = re.findall(r"<!-- results of examples/(\S+) -->\n```text\n(.*?)```", readme, re.S)
-    return {name: block.splitlines() for name, block in quotes}
+    quotes = readme_results((ROOT / "README.md").read_text())
+    return {pathlib.Path(path).name: block.splitlines() for path, block in quotes}
 
 
 class Package(unittest.TestCase):

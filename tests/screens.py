@@ -7,6 +7,7 @@ examples; nothing here recomputes what the program computes.
 
 import argparse
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -169,6 +170,12 @@ class Binary:
 # No session prints anywhere near this much; a fault that loops printing
 # would fill the disk.
 OUTPUT_LIMIT = 1 << 22
+
+
+def readme_results(readme_text):
+    """The results the README quotes for each example readings file: pairs
+    of the file's path (examples/...) and the quoted lines."""
+    return re.findall(r"<!-- results of (\S+) -->\n```text\n(.*?)```", readme_text, re.S)
 
 
 def session_timeout(command=None):
