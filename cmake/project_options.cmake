@@ -19,6 +19,14 @@ if(MINGW)
     # The digits must come from MinGW's own correctly rounded printf and
     # strtod, never from msvcrt's, which rounds exact ties away from zero.
     target_compile_definitions(coaxzo_options INTERFACE __USE_MINGW_ANSI_STDIO=1)
+    # No time of linking in the .exe's header: the same sources give the
+    # same bytes.
+    target_link_options(coaxzo_options INTERFACE -Wl,--no-insert-timestamp)
+endif()
+if(COAXZO_REPRODUCIBLE AND COAXZO_GNU_LIKE)
+    # Source and build folders as "." in whatever names the compiler writes.
+    target_compile_options(coaxzo_options INTERFACE
+        -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 if(COAXZO_SANITIZE OR COAXZO_FUZZ)
     target_compile_options(coaxzo_options INTERFACE
