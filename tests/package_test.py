@@ -35,6 +35,11 @@ class Package(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         return pathlib.Path(folder.name)
 
+    def assert_holds_the_page(self, path):
+        """The package holds the page, when the release step made it so."""
+        if ARGS.page:
+            self.assertEqual(path.read_bytes(), pathlib.Path(ARGS.page).read_bytes())
+
     def assert_runs_examples(self, command, examples):
         """command runs the packaged program on each packaged example file
         to the README's quoted results, with status 0."""
@@ -79,6 +84,7 @@ class Package(unittest.TestCase):
         if shutil.which("lintian"):
             done = subprocess.run(["lintian", ARGS.deb], capture_output=True, text=True)
             self.assertNotRegex(done.stdout, r"(?m)^E:", done.stdout)
+        self.assert_holds_the_page(root / "usr/share/coaxzo/coaxzo.html")
         self.assert_runs_examples(ARGS.runner + [str(root / "usr/bin/coaxzo")],
                                   root / "usr/share/doc/coaxzo/examples")
 
@@ -92,6 +98,7 @@ class Package(unittest.TestCase):
         for path in ("bin/coaxzo", "share/man/man1/coaxzo.1", "share/doc/coaxzo/README.md",
                      "share/doc/coaxzo/LICENSE"):
             self.assertTrue((top / path).is_file(), path)
+        self.assert_holds_the_page(top / "share/coaxzo/coaxzo.html")
         self.assert_runs_examples(ARGS.runner + [str(top / "bin/coaxzo")],
                                   top / "share/doc/coaxzo/examples")
 
@@ -102,8 +109,9 @@ class Package(unittest.TestCase):
         with zipfile.ZipFile(ARGS.zip) as archive:
             archive.extractall(root)
         (top,) = root.iterdir()
-        self.assertEqual(sorted(p.name for p in top.iterdir()),
+        self.assertEqual(sorted(p.name for p in top.iterdir() if p.name != "coaxzo.html"),
                          ["LICENSE.txt", "README.txt", "coaxzo.exe", "examples"])
+        self.assert_holds_the_page(top / "coaxzo.html")
         # A short guide for Windows, with Windows line ends.
         guide = (top / "README.txt").read_bytes()
         self.assertEqual(guide, (ROOT / "docs" / "README-windows.txt").read_bytes())
@@ -118,6 +126,7 @@ if __name__ == "__main__":
     parser.add_argument("--tgz")
     parser.add_argument("--zip")
     parser.add_argument("--runner", default="", help="command that runs the packaged program")
+    parser.add_argument("--page", help="the coaxzo.html every package must hold")
     ARGS, rest = parser.parse_known_args()
     ARGS.runner = shlex.split(ARGS.runner)
     unittest.main(argv=[sys.argv[0]] + rest)
