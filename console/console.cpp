@@ -70,11 +70,6 @@ std::size_t ReadBlock(char* into, std::size_t room)
         switch (got.status) {
             case IoStatus::kMoved:
                 return got.count;
-            case IoStatus::kInterrupted:
-                break;
-            case IoStatus::kWouldBlock:
-                AwaitReadable(input.fd);
-                break;
             case IoStatus::kFailed:
                 std::fprintf(stderr, "coaxzo: read error: %s\n", ErrorText(got.error));
                 std::fflush(stderr);
@@ -241,19 +236,9 @@ void FlushOutput()
     std::size_t done = 0;
     while (done < output.len) {
         const IoResult put = WriteSome(output.fd, output.buffer + done, output.len - done);
-        switch (put.status) {
-            case IoStatus::kMoved:
-                done += put.count;
-                break;
-            case IoStatus::kInterrupted:
-                break;
-            case IoStatus::kWouldBlock:
-                AwaitWritable(output.fd);
-                break;
-            case IoStatus::kEnd:
-            case IoStatus::kFailed:
-                FailWrite(put.error);
-        }
+        if (put.status != IoStatus::kMoved)
+            FailWrite(put.error);
+        done += put.count;
     }
     output.len = 0;
 }

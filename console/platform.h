@@ -1,22 +1,18 @@
 // The seam between the console and the system it runs on: reading the next
-// block or line of input, writing output, waiting on a descriptor that was
-// handed over non-blocking, and telling an interactive console from a file
-// or pipe. One source file per platform family implements it; nothing else
+// block or line of input, writing output, and telling an interactive console
+// from a file or pipe. One source file per platform family implements it; nothing else
 // in the program includes a system header.
 #pragma once
 
 #include <cstddef>
 
-// What one attempt to move bytes came to. The console turns each outcome
-// into one step: moved bytes are taken, an interruption is retried, a
-// descriptor that would block is waited on, and the end or a failure ends
-// that stream.
+// What moving bytes came to. Each platform's file retries a call that a
+// signal interrupted and waits on a descriptor handed over non-blocking, so
+// the console sees only these three outcomes.
 enum class IoStatus {
-    kMoved,        // count bytes were read or written
-    kInterrupted,  // a signal came first; try again
-    kWouldBlock,   // the descriptor is non-blocking and not ready
-    kEnd,          // end of input
-    kFailed,       // error holds the system's error code
+    kMoved,   // count bytes were read or written
+    kEnd,     // end of input
+    kFailed,  // error holds the system's error code
 };
 
 struct IoResult {
@@ -36,15 +32,12 @@ bool IsInteractiveConsole(int fd);
 // from.
 bool ConsoleClosesWithProgram(int fd);
 
-// Reads at most size bytes from fd into buffer.
+// Reads at most size bytes from fd into buffer, waiting until there are
+// some or input ends.
 IoResult ReadSome(int fd, char* buffer, std::size_t size);
 
-// Writes at most size bytes of data to fd.
+// Writes at most size bytes of data to fd, waiting until it takes some.
 IoResult WriteSome(int fd, const char* data, std::size_t size);
-
-// Blocks until fd can be read, or written, without blocking.
-void AwaitReadable(int fd);
-void AwaitWritable(int fd);
 
 // The system's words for an error code of WriteSome.
 const char* ErrorText(int error);

@@ -10,25 +10,30 @@
 
 namespace {
 
-// Turns the return value of read or write into the console's outcome.
-IoResult Outcome(ssize_t moved, bool reading)
-{
-    if (moved > 0)
-        return {IoStatus::kMoved, static_cast<std::size_t>(moved), 0};
-    if (moved == 0)
-        return reading ? IoResult{IoStatus::kEnd, 0, 0} : IoResult{IoStatus::kFailed, 0, EIO};
-    if (errno == EINTR)
-        return {IoStatus::kInterrupted, 0, 0};
-    if (errno == EAGAIN || errno == EWOULDBLOCK)
-        return {IoStatus::kWouldBlock, 0, 0};
-    return {IoStatus::kFailed, 0, errno};
-}
-
 // Waits for the given poll events on fd, through any interruptions.
 void Await(int fd, short events)
 {
     pollfd ready = {fd, events, 0};
     while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+// Calls move (a read or a write) until it moves bytes, meets the end of
+// input, or fails: an interrupted call is made again, and a descriptor that
+// is not ready is waited on for events first.
+template <typename Move>
+IoResult Retry(int fd, short events, bool reading, Move move)
+{
+    for (;;) {
+        const ssize_t moved = move();
+        if (moved > 0)
+            return {IoStatus::kMoved, static_cast<std::size_t>(moved), 0};
+        if (moved == 0)
+            return reading ? IoResult{IoStatus::kEnd, 0, 0} : IoResult{IoStatus::kFailed, 0, EIO};
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            Await(fd, events);
+        else if (errno != EINTR)
+            return {IoStatus::kFailed, 0, errno};
     }
 }
 
@@ -48,22 +53,12 @@ bool ConsoleClosesWithProgram(int)
 
 IoResult ReadSome(int fd, char* buffer, std::size_t size)
 {
-    return Outcome(read(fd, buffer, size), true);
+    return Retry(fd, POLLIN, true, [&] { return read(fd, buffer, size); });
 }
 
 IoResult WriteSome(int fd, const char* data, std::size_t size)
 {
-    return Outcome(write(fd, data, size), false);
-}
-
-void AwaitReadable(int fd)
-{
-    Await(fd, POLLIN);
-}
-
-void AwaitWritable(int fd)
-{
-    Await(fd, POLLOUT);
+    return Retry(fd, POLLOUT, false, [&] { return write(fd, data, size); });
 }
 
 const char* ErrorText(int error)

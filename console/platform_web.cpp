@@ -1,9 +1,10 @@
 // The console seam in WebAssembly: the host (the page's console, or node for
-// readings files and tests) supplies the reads, the writes and whether the
-// input is an interactive console, through three functions it puts on the
-// module before main starts. A read waits for the host's next line or
-// block, the dialogue staying one straight sequence (Asyncify suspends the
-// module while the host waits). See web/.
+// readings files and tests) supplies the reads and the writes, which wait for
+// themselves, whether the input is an interactive console, and the words for
+// an error, through functions it puts on the module before main starts. A
+// read waits for the host's next line or block, the dialogue staying one
+// straight sequence (Asyncify suspends the module while the host waits).
+// See web/.
 #include <emscripten.h>
 
 #include "console/platform.h"
@@ -64,10 +65,6 @@ IoResult WriteSome(int, const char* data, std::size_t size)
         return {IoStatus::kMoved, static_cast<std::size_t>(put), 0};
     return {IoStatus::kFailed, 0, -put};
 }
-
-// The host's reads and writes wait for themselves.
-void AwaitReadable(int) {}
-void AwaitWritable(int) {}
 
 const char* ErrorText(int error)
 {

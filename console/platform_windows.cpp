@@ -43,15 +43,17 @@ bool ConsoleClosesWithProgram(int fd)
 IoResult ReadSome(int fd, char* buffer, std::size_t size)
 {
     DWORD got = 0;
-    if (!ReadFile(HandleOf(fd), buffer, Clamp(size), &got, nullptr)) {
+    while (!ReadFile(HandleOf(fd), buffer, Clamp(size), &got, nullptr)) {
         const DWORD error = GetLastError();
         if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
             return {IoStatus::kEnd, 0, 0};
+        // A pipe in no-wait mode with nothing in it has nothing to wait on:
+        // a short sleep keeps the retry from spinning. An aborted read is
+        // tried again.
         if (error == ERROR_NO_DATA)
-            return {IoStatus::kWouldBlock, 0, 0};
-        if (error == ERROR_OPERATION_ABORTED)
-            return {IoStatus::kInterrupted, 0, 0};
-        return {IoStatus::kFailed, 0, static_cast<int>(error)};
+            Sleep(1);
+        else if (error != ERROR_OPERATION_ABORTED)
+            return {IoStatus::kFailed, 0, static_cast<int>(error)};
     }
     // At the console a line begun with Ctrl-Z is the end of input, as Ctrl-D
     // is on a Linux terminal. Its line end arrives as CR LF, where a Linux
@@ -78,18 +80,6 @@ IoResult WriteSome(int fd, const char* data, std::size_t size)
     if (put == 0)
         return {IoStatus::kFailed, 0, static_cast<int>(ERROR_WRITE_FAULT)};
     return {IoStatus::kMoved, put, 0};
-}
-
-// Pipes in no-wait mode have nothing to wait on; a short sleep keeps the
-// retry from spinning.
-void AwaitReadable(int)
-{
-    Sleep(1);
-}
-
-void AwaitWritable(int)
-{
-    Sleep(1);
 }
 
 const char* ErrorText(int error)
