@@ -461,24 +461,36 @@ class NonBlockingDescriptors(unittest.TestCase):
         self.assertEqual(out.decode("latin-1"), START_15 + AFTER_ZO_50 + velocity_factor("0.6671")
                          + MENU_20 + loss_prompt("70.000") + loss("70.000", " 0.794"))
 
-    def test_output_read_a_second_late(self):
-        # 30 rejected passes fill a 4 KiB pipe many times over before it is
-        # read: the program must wait for room, neither spinning nor losing
-        # its place in what it writes.
+    # 30 rejected passes, then a whole run: far more output than a 4 KiB
+    # pipe or a terminal's buffer holds while nobody reads it.
+    PASSES = 30
+    LATE_READINGS = ("15\n20\n10\n" * PASSES + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
+    LATE_TRANSCRIPT = ((TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE) * PASSES
+                       + START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
+                       + loss_prompt("70.000") + loss("70.000", " 0.794"))
+
+    def write_to_late_reader(self, screen):
+        """Runs the program on the late readings with screen, made
+        non-blocking, as its output; returns it once its input is in."""
         if Binary.runner:
             self.skipTest("an emulator's own start-up would swamp the program's time")
-        passes = 30
-        readings = ("15\n20\n10\n" * passes + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
-        out_read, out_write = os.pipe()
-        fcntl.fcntl(out_write, fcntl.F_SETPIPE_SZ, 4096)
-        os.set_blocking(out_write, False)
-        proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE, stdout=out_write)
-        os.close(out_write)
-        proc.stdin.write(readings)
+        os.set_blocking(screen, False)
+        proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE, stdout=screen)
+        os.close(screen)
+        proc.stdin.write(self.LATE_READINGS)
         proc.stdin.close()
         watchdog = threading.Timer(session_timeout() + 1, proc.kill)
         watchdog.start()
+        self.addCleanup(watchdog.cancel)
         time.sleep(1)
+        return proc
+
+    def test_output_read_a_second_late(self):
+        # The program must wait for room in the pipe, neither spinning nor
+        # losing its place in what it writes.
+        out_read, out_write = os.pipe()
+        fcntl.fcntl(out_write, fcntl.F_SETPIPE_SZ, 4096)
+        proc = self.write_to_late_reader(out_write)
         out = b""
         with os.fdopen(out_read, "rb", buffering=0) as pipe:
             while chunk := pipe.read(65536):
@@ -486,32 +498,16 @@ class NonBlockingDescriptors(unittest.TestCase):
                 self.assertLess(len(out), OUTPUT_LIMIT)
         _, status, usage = os.wait4(proc.pid, 0)
         proc.returncode = os.waitstatus_to_exitcode(status)
-        watchdog.cancel()
         self.assertEqual(proc.returncode, 0)
-        self.assertEqual(out.decode("latin-1"),
-                         (TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE) * passes
-                         + START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
-                         + loss_prompt("70.000") + loss("70.000", " 0.794"))
+        self.assertEqual(out.decode("latin-1"), self.LATE_TRANSCRIPT)
         self.assertLess(usage.ru_utime + usage.ru_stime, 0.3)
-
 
     def test_output_to_a_terminal_read_late(self):
         # A terminal takes part of a write when its buffer is nearly full;
         # the rest must follow from where the part ended.
-        if Binary.runner:
-            self.skipTest("an emulator's own start-up would swamp the program's time")
-        passes = 30
-        readings = ("15\n20\n10\n" * passes + LINE_15 + ZO_50 + "32.808333\n7\n1.5\n").encode()
         main, screen = os.openpty()
         tty.setraw(screen)  # no line-end conversion: the bytes as written
-        os.set_blocking(screen, False)
-        proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE, stdout=screen)
-        os.close(screen)
-        proc.stdin.write(readings)
-        proc.stdin.close()
-        watchdog = threading.Timer(session_timeout() + 1, proc.kill)
-        watchdog.start()
-        time.sleep(1)
+        proc = self.write_to_late_reader(screen)
         out = b""
         while True:
             try:
@@ -523,13 +519,8 @@ class NonBlockingDescriptors(unittest.TestCase):
             out += chunk
             self.assertLess(len(out), OUTPUT_LIMIT)
         os.close(main)
-        status = proc.wait()
-        watchdog.cancel()
-        self.assertEqual(status, 0)
-        self.assertEqual(out.decode("latin-1"),
-                         (TITLE + RESONANCE_PROMPTS + NOT_STRADDLED + PAUSE) * passes
-                         + START_15 + AFTER_ZO_50 + velocity_factor("0.6671") + MENU_20
-                         + loss_prompt("70.000") + loss("70.000", " 0.794"))
+        self.assertEqual(proc.wait(), 0)
+        self.assertEqual(out.decode("latin-1"), self.LATE_TRANSCRIPT)
 
 
 class Output(unittest.TestCase):
