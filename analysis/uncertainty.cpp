@@ -101,7 +101,8 @@ double PlacementSpread(const LineRecord& line, double mhz, const Resolutions& re
     return kUnknown;
 }
 
-constexpr std::size_t kLimits = 7;
+// One slot for each kind of reading that can limit a spread.
+constexpr std::size_t kLimits = static_cast<std::size_t>(Limit::kRiReading) + 1;
 
 // One result's spread from its contributions, one per kind of reading: their
 // root sum of squares, limited by the largest.
@@ -209,8 +210,6 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     Closeness close;
     const double fn_placement = PlacementSpread(line, line.fn, resolutions);
     const double fnplus2_placement = PlacementSpread(line, line.fnplus2, resolutions);
-    close.fn_plus_minus = Combine(resolutions.frequency_mhz / 2, fn_placement);
-    close.fnplus2_plus_minus = Combine(resolutions.frequency_mhz / 2, fnplus2_placement);
 
     const std::array<std::pair<Spread*, Output>, 8> outputs{{
         {&close.n, Output::kN},

@@ -54,8 +54,6 @@ struct Spread {
 // Everything the page shows beside the program's results.
 struct Closeness {
     Spread n, flambda, length, degrees, Ro, Xo, velf, loss;
-    double fn_plus_minus = 0;       // where fn lies, MHz
-    double fnplus2_plus_minus = 0;  // where fn+2 lies, MHz
     // Biases of the method, as fractions of the value shown (positive: the
     // value shown is high by that much).
     double placement_bias = 0;  // of the velocity factor, from where the

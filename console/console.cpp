@@ -252,9 +252,7 @@ void CloseConsole()
         Print("\nPress ENTER to close this window.");
         FlushInput();
         LineBuffer ignored = "";
-        const bool ran_out = input.ran_out;
         GetLine(ignored);  // one line, or the end of input
-        input.ran_out = ran_out;
     }
     FlushOutput();
 }

@@ -338,8 +338,9 @@ class InputEncodings(Session):
                 self.assertEqual(out, expected)
 
     def test_a_mark_only_at_the_start(self):
-        # Later in the input the same bytes are ordinary text: not a number.
-        out = self.play("15\n\xef\xbb\xbf10\n", 1)
+        # Later in the input the same bytes are ordinary text: fn+2 is not a
+        # number, so stays zero, and the entries are turned down.
+        out = self.play(b"15\n10\n\xef\xbb\xbf20\n", 1)
         self.assertIn(NOT_STRADDLED, out)
 
 

@@ -96,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE LineRecord* coaxzo_scratch_record()
 
 // How close each result of the scratch record comes, for these resolutions:
 // eight spreads (n, flambda, length, degrees, Ro, Xo, velf, loss) as pairs,
-// then fn's and fn+2's spread, the placement, group and loss biases, the
+// then the placement, group and loss biases, the
 // phase velocity factor and degrees, the corrected loss, the loss itself,
 // the number of the resonance fn is, and the half-width of fn's band of
 // lowest R on the R display.
@@ -104,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double
                                                     int placement, double bridge_r_ohm, double dial,
                                                     double tape_ft)
 {
-    static double out[27];
+    static double out[25];
     Resolutions resolutions;
     resolutions.frequency_mhz = frequency_mhz;
     resolutions.r_display_ohm = r_display_ohm;
@@ -117,11 +117,10 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double
     for (const Spread* spread : {&close.n, &close.flambda, &close.length, &close.degrees, &close.Ro,
                                  &close.Xo, &close.velf, &close.loss})
         at = PutSpread(at, *spread);
-    for (double value :
-         {close.fn_plus_minus, close.fnplus2_plus_minus, close.placement_bias, close.group_bias,
-          close.loss_bias, close.phase_velf, close.phase_degrees, close.loss_corrected,
-          LossDbPer100Ft(scratch), static_cast<double>(ResonanceNumber(scratch)),
-          FlatBandHalfWidth(scratch, scratch.fn, r_display_ohm)})
+    for (double value : {close.placement_bias, close.group_bias, close.loss_bias, close.phase_velf,
+                         close.phase_degrees, close.loss_corrected, LossDbPer100Ft(scratch),
+                         static_cast<double>(ResonanceNumber(scratch)),
+                         FlatBandHalfWidth(scratch, scratch.fn, r_display_ohm)})
         *at++ = value;
     return out;
 }

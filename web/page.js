@@ -151,13 +151,18 @@
         return out;
     }
 
-    // Ends the current line: it joins the finished lines.
-    function finishLine() {
-        const out = drawCurrent(true) + '\r\n';
-        screen.lines.push(screen.current);
+    // Keeps a finished line, and no more of them than a redraw needs.
+    function keepLine(line) {
+        screen.lines.push(line);
         if (screen.lines.length > KEEP_LINES) {
             screen.lines.splice(0, screen.lines.length - KEEP_LINES);
         }
+    }
+
+    // Ends the current line: it joins the finished lines.
+    function finishLine() {
+        const out = drawCurrent(true) + '\r\n';
+        keepLine(screen.current);
         screen.current = '';
         screen.cursorRow = 0;
         return out;
@@ -176,10 +181,7 @@
         let out = finishLine();
         for (const line of parts.slice(1, -1)) {
             out += (line === '' ? '' : rowsText(line, term.cols).join('\r\n')) + '\r\n';
-            screen.lines.push(line);
-        }
-        if (screen.lines.length > KEEP_LINES) {
-            screen.lines.splice(0, screen.lines.length - KEEP_LINES);
+            keepLine(line);
         }
         screen.current = parts[parts.length - 1];
         term.write(out + drawCurrent(false));
@@ -686,15 +688,15 @@
         const at = module._coaxzo_closeness(settings.frequency_khz / 1000,
             settings.r_display_ohm, settings.placement, settings.bridge_r_ohm, settings.dial,
             settings.tape_ft);
-        const out = Array.from(new Float64Array(module.HEAPF64.buffer, at, 27));
+        const out = Array.from(new Float64Array(module.HEAPF64.buffer, at, 25));
         const spreads = {};
         ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss'].forEach((name, i) => {
             spreads[name] = {plusMinus: out[2 * i],
                 limitedBy: module.UTF8ToString(module._coaxzo_limit_name(out[2 * i + 1]))};
         });
-        const [fnPm, fnplus2Pm, placementBias, groupBias, lossBias, phaseVelf, phaseDegrees,
+        const [placementBias, groupBias, lossBias, phaseVelf, phaseDegrees,
             lossCorrected, loss, resonance, band] = out.slice(16);
-        return {spreads, fnPm, fnplus2Pm, placementBias, groupBias, lossBias, phaseVelf,
+        return {spreads, placementBias, groupBias, lossBias, phaseVelf,
             phaseDegrees, lossCorrected, loss, resonance, band};
     }
 
@@ -936,14 +938,16 @@
             result('length', 'Wavelengths at f0', values.length, 3, '');
             result('degrees', 'Degrees at f0', values.degrees, 3, '°');
         }
-        const zoKnown = known('Ro') && known('Xf2raw');
+        const zoKnown = known('Ro');
         if (zoKnown && values.Ro === 0 && values.Xo === 0) {
             cannot('Zo', 'Zo');
         } else if (zoKnown) {
             result('Ro', 'Zo, resistive part Ro', values.Ro, 3, 'ohm');
             result('Xo', 'Zo, reactive part Xo', values.Xo, 3, 'ohm');
         }
-        if (known('velf') || (known('Feet') && values.Feet !== 0 && known('icase'))) {
+        // A length other than zero has been read, so the screen has shown a
+        // velocity factor, or said that it cannot be calculated.
+        if (known('velf') || values.Feet !== 0) {
             if (values.velf === 0 && values.Feet !== 0) {
                 cannot('velf', 'Velocity factor');
             } else {
@@ -1196,12 +1200,10 @@
                     format(values.floss, 3) + ' MHz' : '') + (close === 1 ? ': close.' :
                     ': not within.') + ' (' + source + ')'});
             }
+            // Nearest first: the first close one is the best match.
             const best = items.find((item) => item.close);
-            $('identify-verdict').textContent = best ? 'Most like ' + items[0].name +
-                (items[0].close ? '.' : '') : 'No close match among the common lines.';
-            if (best && !items[0].close) {
-                $('identify-verdict').textContent = 'Most like ' + best.name + '.';
-            }
+            $('identify-verdict').textContent = best ? 'Most like ' + best.name + '.' :
+                'No close match among the common lines.';
             $('identify-list').replaceChildren(...items.map((item) => {
                 const li = document.createElement('li');
                 li.textContent = item.text;
