@@ -61,7 +61,11 @@ Resonance FindXCrossing(double f1, double x1, double f2, double x2, double x_ste
                         double frequency_step)
 {
     Resonance found;
-    if (!(x1 * x2 <= 0) || x1 == x2 || f1 == f2) {
+    if (f1 == f2) {
+        found.refusal = FinderRefusal::kSameFrequency;
+        return found;
+    }
+    if (!(x1 * x2 <= 0) || x1 == x2) {
         found.refusal = FinderRefusal::kSameSign;
         return found;
     }
@@ -131,6 +135,9 @@ const char* FinderRefusalText(FinderRefusal refusal)
             return "The upper edge of the band must be above the lower edge.";
         case FinderRefusal::kSameSign:
             return "The two X readings must lie on both sides of zero: one below it, one above.";
+        case FinderRefusal::kSameFrequency:
+            return "The two X readings were taken at the same frequency: take one below the "
+                   "sign change and one above it.";
         case FinderRefusal::kTooFewPoints:
             return "Three or more readings at different frequencies are needed.";
         case FinderRefusal::kNotAMinimum:

@@ -4,15 +4,21 @@
 
 #include <cstddef>
 
+// The ways the finder takes readings: the edges of the band of lowest R,
+// X on each side of its sign change, or three or more R readings.
+enum class FinderWay { kBandMiddle, kXCrossing, kParabola };
+
 // Why a reading of a resonance was refused.
 enum class FinderRefusal {
     kNone,
     kBandReversed,  // the band's upper edge is not above its lower one
     kSameSign,      // the two X readings do not lie on both sides of zero
+    kSameFrequency,  // the two X readings were taken at one frequency
     kTooFewPoints,  // fewer than three readings at different frequencies
     kNotAMinimum,   // R does not curve upward through the readings
     kNotBracketed,  // the lowest R lies outside the readings
 };
+constexpr int kFinderRefusalCount = static_cast<int>(FinderRefusal::kNotBracketed) + 1;
 
 struct Resonance {
     double mhz = 0;         // the frequency to type

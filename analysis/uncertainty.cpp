@@ -102,7 +102,7 @@ double PlacementSpread(const LineRecord& line, double mhz, const Resolutions& re
 }
 
 // One slot for each kind of reading that can limit a spread.
-constexpr std::size_t kLimits = static_cast<std::size_t>(Limit::kRiReading) + 1;
+constexpr std::size_t kLimits = kLimitCount;
 
 // One result's spread from its contributions, one per kind of reading: their
 // root sum of squares, limited by the largest.

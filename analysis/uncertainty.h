@@ -43,6 +43,7 @@ enum class Limit {
     kTape,                // the length in feet
     kRiReading,           // the analyzer's R display at the loss frequency
 };
+constexpr int kLimitCount = static_cast<int>(Limit::kRiReading) + 1;
 
 // A result's spread: the value lies within plus_minus of what the readings
 // would give read exactly (not a number when it cannot be told).

@@ -45,6 +45,13 @@ TEST(MinimumFinder, XCrossingByInterpolation)
     EXPECT_NEAR(found.plus_minus, 0.5 / 24.3, 0.006);
     EXPECT_EQ(FindXCrossing(19.20, -1.072, 19.22, -0.585, 1, 0.001).refusal,
               FinderRefusal::kSameSign);
+    // Two readings at one frequency are refused as such, whatever their X.
+    EXPECT_EQ(FindXCrossing(19.22, -0.585, 19.22, 0.388, 1, 0.001).refusal,
+              FinderRefusal::kSameFrequency);
+    // An X read as exactly zero is the crossing itself.
+    const Resonance at_zero = FindXCrossing(19.244, 0, 19.26, 0.388, 1, 0.001);
+    EXPECT_EQ(at_zero.refusal, FinderRefusal::kNone);
+    EXPECT_DOUBLE_EQ(at_zero.mhz, 19.244);
 }
 
 TEST(MinimumFinder, ParabolaVertexOrWhyNot)

@@ -1,22 +1,61 @@
 // What the page asks of the analysis: plain C functions on a record that the
 // page copies into this module's memory, and on the helpers' readings, with
-// results handed back in static arrays of doubles and strings. They are a
-// module of their own (coaxzo_analysis_module), apart from the dialogue's.
+// results handed back in static arrays of doubles. They are a module of
+// their own (coaxzo_analysis_module), apart from the dialogue's.
+//
+// The page and this file meet on one contract, which coaxzo_contract()
+// writes as JSON: the record's fields with their offsets and stages, each
+// output array's items by name, the enumerations by name, and the limits.
+// Every output array is written through Put, which also names its items,
+// so that the names and the offsets cannot drift apart.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "analysis/cable_table.h"
 #include "analysis/cut_lengths.h"
 #include "analysis/minimum_finder.h"
+#include "analysis/record_progress.h"
 #include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
 #include "measurement/line_record.h"
 
 namespace {
+
+// ---------------------------------------------------------------------------
+// Output arrays
+// ---------------------------------------------------------------------------
+
+// One output array: its values, and while the contract is written, the
+// names of its items in order.
+struct Outputs {
+    double values[64] = {};
+    std::size_t count = 0;
+    std::string* names = nullptr;
+};
+
+// Appends one named value.
+void Put(Outputs& out, const char* name, double value)
+{
+    if (out.count < std::size(out.values))
+        out.values[out.count++] = value;
+    if (out.names != nullptr) {
+        out.names->append(out.names->empty() ? "\"" : ",\"").append(name).append("\"");
+    }
+}
+
+// Starts an output array again; names, when given, receives its items'
+// names.
+Outputs& Begin(Outputs& out, std::string* names)
+{
+    out.count = 0;
+    out.names = names;
+    return out;
+}
 
 LineRecord scratch;
 
@@ -24,68 +63,223 @@ LineRecord scratch;
 constexpr std::size_t kMostPoints = 64;
 double points[2 * kMostPoints];
 
-// The description of the record's fields, and where it has got to.
-char fields[1024];
-std::size_t fields_length = 0;
+// ---------------------------------------------------------------------------
+// The questions
+// ---------------------------------------------------------------------------
 
-// Appends one field's name, byte offset and kind (d: double, s: 16-bit).
-void Describe(const char* name, std::size_t offset, char kind)
+// A spread's plus-or-minus and what limits it.
+void PutSpread(Outputs& out, const char* name, const Spread& spread)
 {
-    const int wrote = std::snprintf(fields + fields_length, sizeof fields - fields_length,
-                                    "%s:%zu:%c,", name, offset, kind);
-    if (wrote > 0)
-        fields_length =
-            std::min(sizeof fields - 1, fields_length + static_cast<std::size_t>(wrote));
+    const std::string base = name;
+    Put(out, (base + ".plus_minus").c_str(), spread.plus_minus);
+    Put(out, (base + ".limited_by").c_str(), static_cast<double>(spread.limited_by));
 }
 
-// Two doubles per spread: its plus-or-minus and what limits it.
-double* PutSpread(double* at, const Spread& spread)
+Outputs closeness_out;
+
+void WriteCloseness(const Resolutions& resolutions, std::string* names)
 {
-    at[0] = spread.plus_minus;
-    at[1] = static_cast<double>(spread.limited_by);
-    return at + 2;
+    Outputs& out = Begin(closeness_out, names);
+    const Closeness close = EstimateCloseness(scratch, resolutions);
+    PutSpread(out, "n", close.n);
+    PutSpread(out, "flambda", close.flambda);
+    PutSpread(out, "length", close.length);
+    PutSpread(out, "degrees", close.degrees);
+    PutSpread(out, "Ro", close.Ro);
+    PutSpread(out, "Xo", close.Xo);
+    PutSpread(out, "velf", close.velf);
+    PutSpread(out, "loss", close.loss);
+    Put(out, "placement_bias", close.placement_bias);
+    Put(out, "group_bias", close.group_bias);
+    Put(out, "loss_bias", close.loss_bias);
+    Put(out, "phase_velf", close.phase_velf);
+    Put(out, "phase_degrees", close.phase_degrees);
+    Put(out, "loss_corrected", close.loss_corrected);
+    Put(out, "loss", LossDbPer100Ft(scratch));
+    Put(out, "resonance", static_cast<double>(ResonanceNumber(scratch)));
+    Put(out, "band", FlatBandHalfWidth(scratch, scratch.fn, resolutions.r_display_ohm));
+}
+
+Outputs progress_out;
+
+// Which fields the screens have shown, and what they said cannot be
+// calculated.
+void WriteProgress(bool ended, std::string* names)
+{
+    Outputs& out = Begin(progress_out, names);
+    for (std::size_t i = 0; i < RecordFieldCount(); ++i) {
+        const RecordField& field = RecordFieldAt(i);
+        Put(out, field.name, FieldKnown(scratch, field, ended) ? 1 : 0);
+    }
+    Put(out, "zo_cannot", ZoCannotBeCalculated(scratch, ended) ? 1 : 0);
+    Put(out, "velf_cannot", VelocityFactorCannotBeCalculated(scratch, ended) ? 1 : 0);
+    Put(out, "loss_cannot", LossCannotBeCalculated(scratch, ended) ? 1 : 0);
+}
+
+Outputs find_out;
+
+void WriteFind(FinderWay way, const double* a, int count, double display_step,
+               double frequency_step, std::string* names)
+{
+    Outputs& out = Begin(find_out, names);
+    Resonance found;
+    if (way == FinderWay::kBandMiddle) {
+        found = FindBandMiddle(a[0], a[1], frequency_step);
+    } else if (way == FinderWay::kXCrossing) {
+        found = FindXCrossing(a[0], a[1], a[2], a[3], display_step, frequency_step);
+    } else {
+        const std::size_t n =
+            count < 0 ? 0 : std::min(static_cast<std::size_t>(count), kMostPoints);
+        found = FindParabolaVertex(points, points + kMostPoints, n, display_step, frequency_step);
+    }
+    Put(out, "mhz", found.mhz);
+    Put(out, "plus_minus", found.plus_minus);
+    Put(out, "refusal", static_cast<double>(found.refusal));
+}
+
+Outputs cut_out;
+
+// Feet, inches and eighths of a length in metres.
+void PutTape(Outputs& out, const char* name, double metres)
+{
+    const FeetAndInches tape = ToFeetAndInches(metres);
+    const std::string base = name;
+    Put(out, (base + ".feet").c_str(), static_cast<double>(tape.feet));
+    Put(out, (base + ".inches").c_str(), static_cast<double>(tape.inches));
+    Put(out, (base + ".eighths").c_str(), static_cast<double>(tape.eighths));
+}
+
+void WriteCut(double phase_velf, double mhz, CutKind kind, double count, double margin,
+              double feet, std::string* names)
+{
+    Outputs& out = Begin(cut_out, names);
+    const Cut cut = WorkOutCut(phase_velf, mhz, kind, count, margin, feet);
+    Put(out, "wavelengths", cut.wavelengths);
+    Put(out, "metres", cut.metres);
+    Put(out, "cut_first_metres", cut.cut_first_metres);
+    Put(out, "now_mhz", cut.now_mhz);
+    Put(out, "remove_metres", cut.remove_metres);
+    Put(out, "mhz_per_inch", cut.mhz_per_inch);
+    Put(out, "mhz_per_cm", cut.mhz_per_cm);
+    PutTape(out, "metres", cut.metres);
+    PutTape(out, "cut_first_metres", cut.cut_first_metres);
+    PutTape(out, "remove_metres", cut.remove_metres);
+}
+
+constexpr std::size_t kMostMatches = 3;
+Outputs identify_out;
+
+void WriteIdentify(double zo, double velf, double loss_db, double loss_mhz, std::string* names)
+{
+    Outputs& out = Begin(identify_out, names);
+    const std::vector<CableMatch> matches = NearestCables(zo, velf, loss_db, loss_mhz, kMostMatches);
+    Put(out, "count", static_cast<double>(matches.size()));
+    for (std::size_t i = 0; i < kMostMatches; ++i) {
+        const CableMatch match = i < matches.size() ? matches[i] : CableMatch{};
+        const std::string base = "match" + std::to_string(i);
+        Put(out, (base + ".row").c_str(), static_cast<double>(match.row));
+        Put(out, (base + ".zo_off").c_str(), match.zo_off);
+        Put(out, (base + ".velf_off").c_str(), match.velf_off);
+        Put(out, (base + ".loss_off").c_str(), match.loss_off);
+        Put(out, (base + ".close").c_str(), match.close ? 1 : 0);
+    }
+}
+
+Outputs cable_out;
+
+void WriteCableFigures(int row, double mhz, std::string* names)
+{
+    Outputs& out = Begin(cable_out, names);
+    CableRow cable{"", 0, 0, 0, 0, ""};
+    if (row >= 0 && static_cast<std::size_t>(row) < CableCount())
+        cable = CableAt(static_cast<std::size_t>(row));
+    Put(out, "zo", cable.zo);
+    Put(out, "velf", cable.velf);
+    Put(out, "loss", TableLoss(cable, mhz));
+}
+
+// ---------------------------------------------------------------------------
+// The contract
+// ---------------------------------------------------------------------------
+
+// A JSON string; the texts here hold no quote or backslash of their own,
+// but a table row's might.
+std::string Quoted(const char* text)
+{
+    std::string quoted = "\"";
+    for (const char* at = text; *at != '\0'; ++at) {
+        if (*at == '"' || *at == '\\')
+            quoted += '\\';
+        quoted += *at;
+    }
+    return quoted + "\"";
+}
+
+// "name":value pairs of an enumeration, in its order.
+std::string EnumObject(const std::vector<const char*>& names)
+{
+    std::string object = "{";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        object += (i > 0 ? "," : "") + Quoted(names[i]) + ":" + std::to_string(i);
+    return object + "}";
+}
+
+std::string ContractText()
+{
+    std::string text = "{\"record\":{\"size\":" + std::to_string(sizeof(LineRecord)) +
+                       ",\"fields\":[";
+    for (std::size_t i = 0; i < RecordFieldCount(); ++i) {
+        const RecordField& field = RecordFieldAt(i);
+        text += (i > 0 ? "," : "");
+        text += "{\"name\":" + Quoted(field.name) + ",\"offset\":" + std::to_string(field.offset) +
+                ",\"kind\":\"" + (field.is_double ? "d" : "s") + "\",\"stage\":" +
+                std::to_string(static_cast<int>(field.stage)) + "}";
+    }
+    text += "]},\"outputs\":{";
+    std::string names;
+    const auto outputs = [&](const char* which, bool first) {
+        text += std::string(first ? "" : ",") + Quoted(which) + ":[" + names + "]";
+        names.clear();
+    };
+    WriteCloseness(Resolutions{}, &names);
+    outputs("closeness", true);
+    WriteProgress(false, &names);
+    outputs("progress", false);
+    const double none[4] = {};
+    WriteFind(FinderWay::kBandMiddle, none, 0, 1, 0.001, &names);
+    outputs("find", false);
+    WriteCut(0, 0, CutKind::kQuarterWave, 0, 0, 0, &names);
+    outputs("cut", false);
+    WriteIdentify(0, 0, 0, 0, &names);
+    outputs("identify", false);
+    WriteCableFigures(-1, 10, &names);
+    outputs("cable", false);
+    text += "},\"enums\":{\"placement\":" +
+            EnumObject({"x_sign_change", "band_middle", "first_lowest"}) +
+            ",\"cut_kind\":" +
+            EnumObject({"quarter_wave", "half_wave", "quarter_waves", "degrees", "wavelengths"}) +
+            ",\"finder_way\":" + EnumObject({"band_middle", "x_crossing", "parabola"}) + "}";
+    text += ",\"limit_words\":[";
+    for (int limit = 0; limit < kLimitCount; ++limit)
+        text += (limit > 0 ? "," : "") + Quoted(LimitName(static_cast<Limit>(limit)));
+    text += "],\"refusal_words\":[";
+    for (int refusal = 0; refusal < kFinderRefusalCount; ++refusal)
+        text += (refusal > 0 ? "," : "") +
+                Quoted(FinderRefusalText(static_cast<FinderRefusal>(refusal)));
+    text += "],\"most_points\":" + std::to_string(kMostPoints) +
+            ",\"most_matches\":" + std::to_string(kMostMatches) + "}";
+    return text;
 }
 
 }  // namespace
 
 extern "C" {
 
-// The record's fields as "name:offset:kind,..." and its size as the last
-// item ("size:N:-").
-EMSCRIPTEN_KEEPALIVE const char* coaxzo_record_fields()
+// The contract, as JSON: see the top of this file.
+EMSCRIPTEN_KEEPALIVE const char* coaxzo_contract()
 {
-    if (fields_length == 0) {
-#define COAXZO_DOUBLE(name) Describe(#name, offsetof(LineRecord, name), 'd')
-        COAXZO_DOUBLE(f0);
-        COAXZO_DOUBLE(fn);
-        COAXZO_DOUBLE(fnplus2);
-        COAXZO_DOUBLE(n);
-        COAXZO_DOUBLE(flambda);
-        COAXZO_DOUBLE(length);
-        COAXZO_DOUBLE(degrees);
-        COAXZO_DOUBLE(f1);
-        COAXZO_DOUBLE(f2);
-        COAXZO_DOUBLE(Rf1);
-        COAXZO_DOUBLE(Xf1raw);
-        COAXZO_DOUBLE(Xf1);
-        COAXZO_DOUBLE(Rf2);
-        COAXZO_DOUBLE(Xf2raw);
-        COAXZO_DOUBLE(Xf2);
-        COAXZO_DOUBLE(R);
-        COAXZO_DOUBLE(X);
-        COAXZO_DOUBLE(Z);
-        COAXZO_DOUBLE(Ro);
-        COAXZO_DOUBLE(Xo);
-        COAXZO_DOUBLE(Feet);
-        COAXZO_DOUBLE(velf);
-        COAXZO_DOUBLE(waves);
-        COAXZO_DOUBLE(floss);
-        COAXZO_DOUBLE(Ri);
-#undef COAXZO_DOUBLE
-        Describe("icase", offsetof(LineRecord, icase), 's');
-        Describe("size", sizeof(LineRecord), '-');
-    }
-    return fields;
+    static const std::string text = ContractText();
+    return text.c_str();
 }
 
 // The record the page fills before each question.
@@ -95,16 +289,11 @@ EMSCRIPTEN_KEEPALIVE LineRecord* coaxzo_scratch_record()
 }
 
 // How close each result of the scratch record comes, for these resolutions:
-// eight spreads (n, flambda, length, degrees, Ro, Xo, velf, loss) as pairs,
-// then the placement, group and loss biases, the
-// phase velocity factor and degrees, the corrected loss, the loss itself,
-// the number of the resonance fn is, and the half-width of fn's band of
-// lowest R on the R display.
+// the "closeness" outputs.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double r_display_ohm,
                                                     int placement, double bridge_r_ohm, double dial,
                                                     double tape_ft)
 {
-    static double out[25];
     Resolutions resolutions;
     resolutions.frequency_mhz = frequency_mhz;
     resolutions.r_display_ohm = r_display_ohm;
@@ -112,23 +301,16 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double
     resolutions.bridge_r_ohm = bridge_r_ohm;
     resolutions.dial = dial;
     resolutions.tape_ft = tape_ft;
-    const Closeness close = EstimateCloseness(scratch, resolutions);
-    double* at = out;
-    for (const Spread* spread : {&close.n, &close.flambda, &close.length, &close.degrees, &close.Ro,
-                                 &close.Xo, &close.velf, &close.loss})
-        at = PutSpread(at, *spread);
-    for (double value : {close.placement_bias, close.group_bias, close.loss_bias, close.phase_velf,
-                         close.phase_degrees, close.loss_corrected, LossDbPer100Ft(scratch),
-                         static_cast<double>(ResonanceNumber(scratch)),
-                         FlatBandHalfWidth(scratch, scratch.fn, r_display_ohm)})
-        *at++ = value;
-    return out;
+    WriteCloseness(resolutions, nullptr);
+    return closeness_out.values;
 }
 
-// The user's words for what limits a spread.
-EMSCRIPTEN_KEEPALIVE const char* coaxzo_limit_name(int limit)
+// Which fields of the scratch record the screens have shown: the
+// "progress" outputs.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_progress(int ended)
 {
-    return LimitName(static_cast<Limit>(limit));
+    WriteProgress(ended != 0, nullptr);
+    return progress_out.values;
 }
 
 // A value with the given number of decimals, rounded as the screens round
@@ -136,87 +318,45 @@ EMSCRIPTEN_KEEPALIVE const char* coaxzo_limit_name(int limit)
 EMSCRIPTEN_KEEPALIVE const char* coaxzo_format(double value, int decimals)
 {
     static char text[400];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, 20), value);
     return text;
 }
 
-// Where the page writes the (f, R) readings for a parabola: kMostPoints
+// Where the page writes the (f, R) readings for a parabola: most_points
 // frequencies, then as many resistances.
 EMSCRIPTEN_KEEPALIVE double* coaxzo_points()
 {
     return points;
 }
 
-// A resonance from readings around it: how 0 is the band of lowest R (a, b
-// its edges), 1 the X crossing ((a, b) and (c, d) the two readings), 2 the
-// parabola through count readings in coaxzo_points. Gives the frequency,
-// its plus-or-minus and the refusal's number.
-EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int how, double a, double b, double c, double d,
+// A resonance from readings around it, by one of the finder's ways: the
+// band's edges (a, b), the X crossing's two readings ((a, b) and (c, d)),
+// or the parabola through count readings in coaxzo_points. The "find"
+// outputs.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int way, double a, double b, double c, double d,
                                                int count, double display_step,
                                                double frequency_step)
 {
-    static double out[3];
-    Resonance found;
-    if (how == 0) {
-        found = FindBandMiddle(a, b, frequency_step);
-    } else if (how == 1) {
-        found = FindXCrossing(a, b, c, d, display_step, frequency_step);
-    } else {
-        const std::size_t n =
-            count < 0 ? 0 : std::min(static_cast<std::size_t>(count), kMostPoints);
-        found = FindParabolaVertex(points, points + kMostPoints, n, display_step, frequency_step);
-    }
-    out[0] = found.mhz;
-    out[1] = found.plus_minus;
-    out[2] = static_cast<double>(found.refusal);
-    return out;
+    const double readings[4] = {a, b, c, d};
+    WriteFind(static_cast<FinderWay>(way), readings, count, display_step, frequency_step,
+              nullptr);
+    return find_out.values;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* coaxzo_finder_refusal(int refusal)
-{
-    return FinderRefusalText(static_cast<FinderRefusal>(refusal));
-}
-
-// A cut: the wavelengths, the length and the length to cut first in
-// metres, the measured cable's frequency now, what to take off it (m), the
-// change per inch and per centimetre taken off, then feet, inches and
-// eighths of the length, of the first cut and of what to take off.
+// A cut: the "cut" outputs.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_cut(double phase_velf, double mhz, int kind, double count,
                                               double margin, double feet)
 {
-    static double out[16];
-    const Cut cut = WorkOutCut(phase_velf, mhz, static_cast<CutKind>(kind), count, margin, feet);
-    double* at = out;
-    for (double value : {cut.wavelengths, cut.metres, cut.cut_first_metres, cut.now_mhz,
-                         cut.remove_metres, cut.mhz_per_inch, cut.mhz_per_cm})
-        *at++ = value;
-    for (double metres : {cut.metres, cut.cut_first_metres, cut.remove_metres}) {
-        const FeetAndInches tape = ToFeetAndInches(metres);
-        *at++ = static_cast<double>(tape.feet);
-        *at++ = static_cast<double>(tape.inches);
-        *at++ = static_cast<double>(tape.eighths);
-    }
-    return out;
+    WriteCut(phase_velf, mhz, static_cast<CutKind>(kind), count, margin, feet, nullptr);
+    return cut_out.values;
 }
 
-// The three cables nearest the measured figures: their number, then for
-// each its row, the differences of Zo, velocity factor and loss as
-// fractions, and 1 when all lie within the tolerances.
+// The cables nearest the measured figures: the "identify" outputs.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_identify(double zo, double velf, double loss_db,
                                                    double loss_mhz)
 {
-    static double out[1 + 3 * 5];
-    const std::vector<CableMatch> matches = NearestCables(zo, velf, loss_db, loss_mhz, 3);
-    out[0] = static_cast<double>(matches.size());
-    double* at = out + 1;
-    for (const CableMatch& match : matches) {
-        *at++ = static_cast<double>(match.row);
-        *at++ = match.zo_off;
-        *at++ = match.velf_off;
-        *at++ = match.loss_off;
-        *at++ = match.close ? 1 : 0;
-    }
-    return out;
+    WriteIdentify(zo, velf, loss_db, loss_mhz, nullptr);
+    return identify_out.values;
 }
 
 // A table row's name (what 0) or the source of its figures (what 1).
@@ -228,17 +368,11 @@ EMSCRIPTEN_KEEPALIVE const char* coaxzo_cable_text(int row, int what)
     return what == 0 ? cable.name : cable.source;
 }
 
-// A table row's Zo, velocity factor, and loss at mhz.
+// A table row's Zo, velocity factor, and loss at mhz: the "cable" outputs.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_cable_figures(int row, double mhz)
 {
-    static double out[3];
-    if (row < 0 || static_cast<std::size_t>(row) >= CableCount())
-        return out;
-    const CableRow& cable = CableAt(static_cast<std::size_t>(row));
-    out[0] = cable.zo;
-    out[1] = cable.velf;
-    out[2] = TableLoss(cable, mhz);
-    return out;
+    WriteCableFigures(row, mhz, nullptr);
+    return cable_out.values;
 }
 
 }  // extern "C"
