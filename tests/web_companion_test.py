@@ -123,7 +123,8 @@ class Companion(unittest.TestCase):
         scenarios["history"] = {"steps": [
             {"wait": F0}, {"click": "#delete-all"}, {"click": "#console"}] + WHOLE + [
             {"history": "before reload"}, {"reload": True}, {"wait": F0},
-            {"history": "after reload"}, {"click": "#history-list button"},
+            {"history": "after reload"},
+            {"click": '#history-list button[aria-label^="Delete"]'},
             {"history": "after delete"}]}
         # The bench helpers. The finder's readings come from the model's
         # 50 ft of RG-58 class cable near its third resonance.
@@ -131,10 +132,10 @@ class Companion(unittest.TestCase):
         scenarios["finder"] = {"steps": to_fn + [
             {"fill": {"#band-low": "18.273", "#band-high": "19.919"}}, {"helpers": "band"},
             {"click": "#finder-type"}, {"check": "band typed"},
-            {"click": 'input[name="finder-how"][value="1"]'},
+            {"click": 'input[name="finder-how"][value="x_crossing"]'},
             {"fill": {"#x-f1": "19.22", "#x-x1": "-0.585", "#x-f2": "19.26", "#x-x2": "0.388"}},
             {"helpers": "x"}, {"click": "#finder-type"}, {"check": "x typed"},
-            {"click": 'input[name="finder-how"][value="2"]'},
+            {"click": 'input[name="finder-how"][value="parabola"]'},
             {"fill": {"#r-points": "18.3 6.3\n18.6 5.958\n18.9 5.679"}},
             {"helpers": "one-sided"},
             {"fill": {"#r-points": "18.6 5.958\n18.9 5.679\n19.1 5.638\n19.3 5.703\n"
@@ -145,7 +146,7 @@ class Companion(unittest.TestCase):
         scenarios["cut and identify"] = {"steps": WHOLE + [
             {"helpers": "example"},
             {"fill": {"#cut-mhz": "21"}}, {"helpers": "trimmed to 21 MHz"},
-            {"select": {"#cut-kind": "3"}},
+            {"select": {"#cut-kind": "degrees"}},
             {"fill": {"#cut-velf": "0.91", "#cut-mhz": "14.2", "#cut-count": "90"}},
             {"helpers": "ladder-line phasing line"},
             {"save": "saved"}, {"print": "printed"}]}
@@ -253,7 +254,7 @@ class Companion(unittest.TestCase):
                 self.assertTrue(has_spread)
                 self.assertTrue(limited_by)
         # 1 ohm of the analyzer's R display sets the loss's spread.
-        self.assertEqual(shown["loss"][2], "the analyzer's R display at the loss")
+        self.assertEqual(shown["loss"][2], "Set by the analyzer's R display at the loss")
         loss_row = [r for r in probes["end"]["results"] if r["key"] == "loss"][0]
         self.assertIn(self.native["floss"], loss_row["cells"][0])
         readings = {r["key"]: r["cells"][1] for r in probes["end"]["readings"]}

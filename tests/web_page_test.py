@@ -102,7 +102,8 @@ SCENARIOS = {
     # Text that is not a number is dropped by the next pause.
     "text dropped by the pause": [
         {"wait": F0}, {"keys": "15\n"}, {"wait": ENTER}, {"keys": "\n"}, {"wait": FN},
-        {"keys": "abc\n"}, {"wait": "should straddle the frequency of interest."},
+        {"keys": "abc\n"}, {"past warning": True},
+        {"wait": "should straddle the frequency of interest."},
         {"wait": ENTER}, {"quiet": QUIET}, {"check": "rejected, waiting"}, {"keys": "\n"},
         {"wait": F0}, {"check": "a fresh pass"}],
     # Ctrl-D ends the run with status 1.
@@ -149,7 +150,9 @@ class PageAsTerminal(unittest.TestCase):
         extra = {
             "screen reader": [{"wait": F0},
                               {"accessible": "Enter the nominal frequency of interest"}],
-            "end input button": [{"wait": F0}, {"click": "#end-input"}, {"ended": True}],
+            "end input button": [{"wait": F0}, {"click": "#end-input"}, {"idle": True},
+                                 {"evaluate": "window.coaxzo.status", "as": "after one tap"},
+                                 {"click": "#end-input-yes"}, {"ended": True}],
             "new measurement": [{"wait": F0}, {"keys": "\x04"}, {"ended": True},
                                 {"click": "#again"}, {"wait": F0}, {"check": "first prompt"}],
         }
@@ -179,8 +182,11 @@ class PageAsTerminal(unittest.TestCase):
         self.assertIsNone(self.page["screen reader"].get("error"))
         self.assertTrue(self.page["screen reader"].get("accessible"))
 
-    def test_end_input_button_and_a_new_measurement(self):
-        self.assertEqual(self.page["end input button"]["status"], 1)
+    def test_end_input_button_asks_first_then_a_new_measurement(self):
+        ended = self.page["end input button"]
+        self.assertIsNone(ended.get("error"))
+        self.assertIsNone(ended["probes"]["after one tap"], "one tap ended the run")
+        self.assertEqual(ended["status"], 1)
         fresh = self.page["new measurement"]
         self.assertIsNone(fresh.get("error"))
         first = in_terminal([{"wait": F0}, {"check": "first prompt"}])

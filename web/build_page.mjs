@@ -1,6 +1,7 @@
 // Makes the one self-contained page: page.html with the terminal widget's
 // script and style, the WebAssembly module (its binary inlined by
-// Emscripten), and the page's own script and style written into it. With a
+// Emscripten), and the page's own script (its modules linked into one, see
+// link_modules.mjs) and style written into it. With a
 // site folder, also the installable offline site for a static host: the
 // same page as index.html, a web app manifest, a service worker that caches
 // the site's own files under a name that changes with every build, and
@@ -13,6 +14,8 @@ import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {deflateSync} from 'node:zlib';
+
+import {linkModules} from './link_modules.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [moduleJs, analysisJs, xtermDir, out, version, siteDir] = process.argv.slice(2);
@@ -34,8 +37,8 @@ const parts = {
         .replace(/\/\/# sourceMappingURL=\S+\s*$/, '')),
     'coaxzo_module.js': scriptText(readFileSync(moduleJs, 'utf8')),
     'coaxzo_analysis.js': scriptText(readFileSync(analysisJs, 'utf8')),
-    'page.js': scriptText(readFileSync(join(here, 'page.js'), 'utf8')
-        .replace("'@VERSION@'", () => JSON.stringify(version))),
+    'page.js': scriptText('(function () {\n' + linkModules(here, 'page_start.js')
+        .replace("'@VERSION@'", () => JSON.stringify(version)) + '})();\n'),
 };
 
 // The page loads nothing: everything it runs is in it.

@@ -4,6 +4,9 @@
 //
 //   [{"name": ..., "steps": [step, ...]}, ...]
 //   step: {"keys": "15\n"}        type (\n is ENTER, \x04 is Ctrl-D, \b is Backspace)
+//         {"past warning": true}  ENTER again, once the page has said what the
+//                                 program will make of an answer (a terminal
+//                                 has no such warning: its tests skip this)
 //         {"wait": "text"}        until the program has printed text since the last wait
 //         {"quiet": 400}          milliseconds in which the program prints nothing
 //         {"check": "name"}       the screen's 25 rows now
@@ -117,8 +120,8 @@ function panelContents(page) {
     });
 }
 
-async function saved(browser, page, folder) {
-    await page.click('#save');
+async function saved(page, folder, button) {
+    await page.click(button);
     for (let tries = 0; tries < 100; tries++) {
         const names = readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
         if (names.length >= 2) {
@@ -156,6 +159,180 @@ async function serviceWorkerState(page) {
     });
 }
 
+// How long a step may wait for what a person waits for: long enough for a
+// busy machine, or a slowed-down processor (COAXZO_CPU_SLOWDOWN).
+const SLOWDOWN = Number(process.env.COAXZO_CPU_SLOWDOWN || 1);
+const PATIENCE = 15000 * SLOWDOWN;
+
+// The page's visible text (for checking what a person sees), and what the
+// helpers show.
+function helpersShown(page) {
+    return page.evaluate(() => {
+        const visible = (id) => {
+            const element = document.getElementById(id);
+            return element.offsetParent !== null && element.getBoundingClientRect().height > 0;
+        };
+        return {
+            finder: document.getElementById('finder-result').textContent,
+            finderHidden: document.getElementById('finder').hidden,
+            finderHeading: document.getElementById('finder-heading').textContent,
+            finderBoxesShown: ['band-low', 'x-f1', 'r-points'].filter(visible),
+            typeEnabled: !document.getElementById('finder-type').disabled,
+            cutVelf: document.getElementById('cut-velf').value,
+            cutMhz: document.getElementById('cut-mhz').value,
+            cut: Array.from(document.querySelectorAll('#cut-result li'))
+                .map((li) => li.textContent),
+            verdict: document.getElementById('identify-verdict').textContent,
+            identify: Array.from(document.querySelectorAll('#identify-list li'))
+                .map((li) => li.textContent),
+        };
+    });
+}
+
+// One handler for each kind of step: (context, step) => work. The context
+// holds the page, the result and how far the program's output was waited
+// for.
+const STEPS = {
+    keys: ({page}, step) => typeKeys(page, step.keys),
+    'past warning': async ({page}) => {
+        await page.waitForFunction(() => !document.getElementById('answer-warning').hidden,
+            {timeout: PATIENCE});
+        await page.keyboard.press('Enter');
+    },
+    wait: async (context, step) => {
+        const handle = await context.page.waitForFunction(
+            (text, from) => {
+                const at = (window.coaxzo.log || '').indexOf(text, from);
+                return at >= 0 ? at + text.length : false;
+            }, {timeout: PATIENCE}, step.wait, context.seen);
+        context.seen = await handle.jsonValue();
+    },
+    quiet: async ({page, result, ...context}, step) => {
+        const before = (await log(page)).length;
+        await new Promise((done) => setTimeout(done, step.quiet));
+        result.quiet.push((await log(page)).slice(Math.min(before, context.seen)).trim() === '');
+    },
+    check: async ({page, result}, step) => {
+        result.checks[step.check] = await screen(page);
+    },
+    click: async (context, step) => {
+        await context.page.click(step.click);
+        context.seen = 0;
+    },
+    ended: async ({page, result}) => {
+        await page.waitForFunction(() => typeof window.coaxzo.status === 'number' &&
+            document.getElementById('status').textContent !== '', {timeout: PATIENCE});
+        result.status = await page.evaluate(() => window.coaxzo.status);
+        result.statusText = await page.$eval('#status', (e) => e.textContent);
+        result.againShown = await page.$eval('#again', (e) => !e.hidden);
+        result.endInputShown = await page.$eval('#end-input', (e) => !e.hidden);
+    },
+    accessible: async ({page, result}, step) => {
+        await page.waitForFunction((text) => {
+            const tree = document.querySelector('.xterm-accessibility-tree');
+            return tree !== null && tree.textContent.includes(text);
+        }, {timeout: PATIENCE}, step.accessible);
+        result.accessible = true;
+    },
+    screenshot: async ({page}, step) => {
+        await settle(page);
+        if (step.element) {
+            await (await page.$(step.element)).screenshot({path: step.screenshot});
+        } else {
+            await page.screenshot({path: step.screenshot});
+        }
+    },
+    viewport: async ({page}, step) => {
+        await page.setViewport(step.viewport);
+        await settle(page);
+    },
+    press: async ({page}, step) => {
+        for (const name of step.press) {
+            await page.keyboard.press(name);
+        }
+    },
+    visible: async ({page, result}, step) => {
+        await settle(page);
+        result.probes[step.as] = await whereVisible(page, step.visible);
+    },
+    controls: async ({page, result}, step) => {
+        await settle(page);
+        result.probes[step.controls] = await whereControls(page);
+    },
+    panel: async ({page, result}, step) => {
+        await settle(page);
+        result.probes[step.panel] = await panelContents(page);
+    },
+    save: async ({page, result, folder}, step) => {
+        result.probes[step.save] = await saved(page, folder, step.button || '#save');
+    },
+    history: async ({page, result}, step) => {
+        await settle(page);
+        result.probes[step.history] = await page.$$eval('#history-list li',
+            (items) => items.map((item) => item.querySelector('.history-summary').textContent));
+    },
+    print: async ({page, result}, step) => {
+        await page.emulateMediaType('print');
+        result.probes[step.print] = await page.evaluate(() => document.body.innerText);
+        await page.emulateMediaType(null);
+    },
+    axe: async ({page, result}, step) => {
+        result.probes[step.axe] = await axeFindings(page);
+    },
+    scheme: ({page}, step) => page.emulateMediaFeatures([
+        {name: 'prefers-color-scheme', value: step.scheme}]),
+    reload: async (context) => {
+        await context.page.reload();
+        await context.open();
+        context.seen = 0;
+    },
+    fill: async ({page}, step) => {
+        for (const [selector, text] of Object.entries(step.fill)) {
+            await page.$eval(selector, (element) => {
+                element.value = '';
+            });
+            await page.type(selector, text);
+        }
+        await settle(page);
+    },
+    select: async ({page}, step) => {
+        for (const [selector, value] of Object.entries(step.select)) {
+            await page.select(selector, value);
+        }
+        await settle(page);
+    },
+    helpers: async ({page, result}, step) => {
+        await settle(page);
+        result.probes[step.helpers] = await helpersShown(page);
+    },
+    // Until a helper shows what it has worked out: the text is in the
+    // element, or the element says anything at all.
+    until: async ({page}, step) => {
+        await page.waitForFunction((selector, text) => {
+            const element = document.querySelector(selector);
+            return element !== null && (text ? element.textContent.includes(text) :
+                element.textContent.trim() !== '');
+        }, {timeout: PATIENCE}, step.until, step.text || '');
+    },
+    idle: ({page}) => page.waitForFunction(() => window.coaxzo.waiting === true,
+        {timeout: PATIENCE}),
+    offline: ({page}) => page.setOfflineMode(true),
+    serviceWorker: async ({page, result}, step) => {
+        result.probes[step.serviceWorker] = await serviceWorkerState(page);
+    },
+    // Lets the analysis module start, after a scenario held it back with
+    // "hold": true.
+    release: ({page}) => page.evaluate(() => window.coaxzoRelease()),
+    evaluate: async ({page, result}, step) => {
+        result.probes[step.as] = await page.evaluate(step.evaluate);
+    },
+};
+
+// Steps that reach into the companion, which is laid out once the first
+// prompt is up.
+const COMPANION_STEPS = ['click', 'fill', 'select', 'helpers', 'history', 'panel', 'save',
+    'axe'];
+
 async function runScenario(browser, url, scenario) {
     const page = await browser.newPage();
     const result = {name: scenario.name, checks: {}, quiet: [], status: null, requests: [],
@@ -166,6 +343,8 @@ async function runScenario(browser, url, scenario) {
             result.requests.push(request.url());
         }
     });
+    page.on('dialog', (dialog) => dialog.accept());
+    const context = {page, result, folder, seen: 0};
     try {
         if (scenario.viewport) {
             await page.setViewport(scenario.viewport);
@@ -173,124 +352,34 @@ async function runScenario(browser, url, scenario) {
         const client = await page.createCDPSession();
         await client.send('Browser.setDownloadBehavior', {behavior: 'allow',
             downloadPath: folder});
-        const open = async () => {
+        if (SLOWDOWN > 1) {
+            await page.emulateCPUThrottling(SLOWDOWN);
+        }
+        if (scenario.hold) {
+            // The analysis module waits for this promise before it starts.
+            await page.evaluateOnNewDocument(() => {
+                window.coaxzoHold = new Promise((resolve) => {
+                    window.coaxzoRelease = resolve;
+                });
+            });
+        }
+        context.open = async () => {
             await page.waitForFunction(() => window.coaxzo &&
-                typeof window.coaxzo.screen === 'function');
+                typeof window.coaxzo.screen === 'function', {timeout: PATIENCE});
             await page.click('#console');
         };
         await page.goto(scenario.url || url);
-        await open();
-        let seen = 0;
+        await context.open();
         for (const [index, step] of scenario.steps.entries()) {
             result.step = index + ': ' + JSON.stringify(step);
-            // The companion is laid out once the first prompt is up.
-            if (['click', 'fill', 'select', 'helpers', 'history', 'panel', 'save', 'axe']
-                .some((kind) => step[kind] !== undefined)) {
+            const kind = Object.keys(step).find((name) => Object.hasOwn(STEPS, name));
+            if (kind === undefined) {
+                throw new Error('no such step');
+            }
+            if (COMPANION_STEPS.includes(kind)) {
                 await page.evaluate(() => window.coaxzo.companionShown);
             }
-            if (step.keys !== undefined) {
-                await typeKeys(page, step.keys);
-            } else if (step.wait !== undefined) {
-                const handle = await page.waitForFunction(
-                    (text, from) => {
-                        const at = (window.coaxzo.log || '').indexOf(text, from);
-                        return at >= 0 ? at + text.length : false;
-                    }, {timeout: 10000}, step.wait, seen);
-                seen = await handle.jsonValue();
-            } else if (step.quiet !== undefined) {
-                const before = (await log(page)).length;
-                await new Promise((done) => setTimeout(done, step.quiet));
-                result.quiet.push((await log(page)).slice(Math.min(before, seen)).trim() === '');
-            } else if (step.check !== undefined) {
-                result.checks[step.check] = await screen(page);
-            } else if (step.click !== undefined) {
-                await page.click(step.click);
-                seen = 0;
-            } else if (step.ended) {
-                await page.waitForFunction(() => typeof window.coaxzo.status === 'number' &&
-                    document.getElementById('status').textContent !== '', {timeout: 10000});
-                result.status = await page.evaluate(() => window.coaxzo.status);
-                result.statusText = await page.$eval('#status', (e) => e.textContent);
-                result.againShown = await page.$eval('#again', (e) => !e.hidden);
-                result.endInputShown = await page.$eval('#end-input', (e) => !e.hidden);
-            } else if (step.accessible !== undefined) {
-                await page.waitForFunction((text) => {
-                    const tree = document.querySelector('.xterm-accessibility-tree');
-                    return tree !== null && tree.textContent.includes(text);
-                }, {timeout: 10000}, step.accessible);
-                result.accessible = true;
-            } else if (step.screenshot !== undefined) {
-                await settle(page);
-                if (step.element) {
-                    await (await page.$(step.element)).screenshot({path: step.screenshot});
-                } else {
-                    await page.screenshot({path: step.screenshot});
-                }
-            } else if (step.viewport !== undefined) {
-                await page.setViewport(step.viewport);
-                await settle(page);
-            } else if (step.press !== undefined) {
-                for (const name of step.press) {
-                    await page.keyboard.press(name);
-                }
-            } else if (step.visible !== undefined) {
-                await settle(page);
-                result.probes[step.as] = await whereVisible(page, step.visible);
-            } else if (step.controls !== undefined) {
-                await settle(page);
-                result.probes[step.controls] = await whereControls(page);
-            } else if (step.panel !== undefined) {
-                await settle(page);
-                result.probes[step.panel] = await panelContents(page);
-            } else if (step.save !== undefined) {
-                result.probes[step.save] = await saved(browser, page, folder);
-            } else if (step.history !== undefined) {
-                await page.evaluate(() => window.coaxzo.companionShown);
-                result.probes[step.history] = await page.$$eval('#history-list li',
-                    (items) => items.map((item) => item.firstChild.textContent));
-            } else if (step.print !== undefined) {
-                await page.emulateMediaType('print');
-                result.probes[step.print] = await page.evaluate(() => document.body.innerText);
-                await page.emulateMediaType(null);
-            } else if (step.axe !== undefined) {
-                result.probes[step.axe] = await axeFindings(page);
-            } else if (step.reload) {
-                await page.reload();
-                await open();
-                seen = 0;
-            } else if (step.fill !== undefined) {
-                for (const [selector, text] of Object.entries(step.fill)) {
-                    await page.$eval(selector, (element) => {
-                        element.value = '';
-                    });
-                    await page.type(selector, text);
-                }
-                await settle(page);
-            } else if (step.select !== undefined) {
-                for (const [selector, value] of Object.entries(step.select)) {
-                    await page.select(selector, value);
-                }
-                await settle(page);
-            } else if (step.helpers !== undefined) {
-                await settle(page);
-                result.probes[step.helpers] = await page.evaluate(() => ({
-                    finder: document.getElementById('finder-result').textContent,
-                    finderHidden: document.getElementById('finder').hidden,
-                    finderHeading: document.getElementById('finder-heading').textContent,
-                    cut: Array.from(document.querySelectorAll('#cut-result li'))
-                        .map((li) => li.textContent),
-                    verdict: document.getElementById('identify-verdict').textContent,
-                    identify: Array.from(document.querySelectorAll('#identify-list li'))
-                        .map((li) => li.textContent),
-                }));
-            } else if (step.idle) {
-                await page.waitForFunction(() => window.coaxzo.waiting === true,
-                    {timeout: 10000});
-            } else if (step.offline) {
-                await page.setOfflineMode(true);
-            } else if (step.serviceWorker !== undefined) {
-                result.probes[step.serviceWorker] = await serviceWorkerState(page);
-            }
+            await STEPS[kind](context, step);
         }
     } catch (error) {
         result.error = 'at step ' + result.step + ': ' + String(error && error.stack || error);

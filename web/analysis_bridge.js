@@ -1,0 +1,176 @@
+// The bridge to the analysis: a WebAssembly module of its own, compiled
+// from the same C++ as the program's arithmetic, started once the first
+// prompt is up so that it never delays the console. The page and the module
+// meet on the contract the module writes (coaxzo_contract): every field,
+// output and enumeration by name, nothing by a bare number.
+//
+// Whatever asks before the module is ready is answered once it is:
+// whenReady(work) runs work then, or at once when it already is.
+
+const $ = (id) => document.getElementById(id);
+
+let module = null;
+let contract = null;
+let loading = null;
+const waiting = [];  // work asked for before the module was ready
+
+export const isReady = () => module !== null;
+
+// Runs work with the module ready; work asked for before then runs once,
+// in the order asked, when it is.
+export function whenReady(work) {
+    if (module !== null) {
+        work();
+        return;
+    }
+    waiting.push(work);
+    load();
+}
+
+// Runs work once the page has drawn what it has and is idle.
+function whenSettled(work) {
+    const later = () => setTimeout(work, 50);
+    requestAnimationFrame(() => (window.requestIdleCallback ?
+        window.requestIdleCallback(later, {timeout: 1000}) : later()));
+}
+
+// Output arrays as objects by the contract's names.
+function outputs(which, at) {
+    const names = contract.outputs[which];
+    const values = new Float64Array(module.HEAPF64.buffer, at, names.length);
+    const named = {};
+    names.forEach((name, i) => {
+        named[name] = values[i];
+    });
+    return named;
+}
+
+// The module's script waits in the page as plain text, so that it costs
+// nothing until it is wanted. A test may hold it back (window.coaxzoHold,
+// a promise) to see the page before it is ready.
+function load() {
+    if (loading !== null) {
+        return loading;
+    }
+    loading = new Promise((resolve) => whenSettled(resolve))
+        .then(() => window.coaxzoHold)
+        .then(() => {
+            if (typeof window.createCoaxzoAnalysis !== 'function') {
+                const script = document.createElement('script');
+                script.textContent = $('coaxzo-analysis').textContent;
+                document.head.append(script);
+            }
+            return window.createCoaxzoAnalysis({});
+        })
+        .then((ready) => {
+            contract = JSON.parse(ready.UTF8ToString(ready._coaxzo_contract()));
+            module = ready;
+            for (const work of waiting.splice(0)) {
+                work();
+            }
+        });
+    return loading;
+}
+
+export const startLoading = () => {
+    load();
+};
+
+// The contract's enumerations by name: enumValue('placement', 'band_middle').
+export function enumValue(kind, name) {
+    const value = contract.enums[kind][name];
+    if (value === undefined) {
+        throw new Error('no ' + kind + ' named ' + name);
+    }
+    return value;
+}
+
+export const mostPoints = () => contract.most_points;
+
+// The run's record as it stands, by field name, and which fields the
+// screens have shown; the record is copied into the analysis module for
+// the questions that follow.
+export function readRecord(record, ended) {
+    if (record === null || module === null) {
+        return null;
+    }
+    const buffer = record.buffer();
+    const view = new DataView(buffer);
+    const values = {};
+    for (const {name, offset, kind} of contract.record.fields) {
+        const at = record.address + offset;
+        values[name] = kind === 'd' ? view.getFloat64(at, true) : view.getInt16(at, true);
+    }
+    module.HEAPU8.set(new Uint8Array(buffer, record.address, contract.record.size),
+        module._coaxzo_scratch_record());
+    const progress = outputs('progress', module._coaxzo_progress(ended ? 1 : 0));
+    const shown = new Set(contract.record.fields.map((field) => field.name)
+        .filter((name) => progress[name] === 1));
+    return {values, known: (name) => shown.has(name), zoCannot: progress.zo_cannot === 1,
+        velfCannot: progress.velf_cannot === 1, lossCannot: progress.loss_cannot === 1};
+}
+
+// How close each result of the copied record is, for the resolutions.
+export function closeness(resolutions) {
+    const out = outputs('closeness', module._coaxzo_closeness(resolutions.frequency_khz / 1000,
+        resolutions.r_display_ohm, enumValue('placement', resolutions.placement),
+        resolutions.bridge_r_ohm, resolutions.dial, resolutions.tape_ft));
+    const spreads = {};
+    for (const name of ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss']) {
+        spreads[name] = {plusMinus: out[name + '.plus_minus'],
+            limitedBy: contract.limit_words[out[name + '.limited_by']]};
+    }
+    return {spreads, placementBias: out.placement_bias, groupBias: out.group_bias,
+        lossBias: out.loss_bias, phaseVelf: out.phase_velf, phaseDegrees: out.phase_degrees,
+        lossCorrected: out.loss_corrected, loss: out.loss, resonance: out.resonance,
+        band: out.band};
+}
+
+// A value as the screens print it, rounded by the C library.
+export function format(value, decimals) {
+    return module.UTF8ToString(module._coaxzo_format(value, decimals));
+}
+
+// A resonance by one of the finder's ways, from its readings: a, b (and
+// c, d), or points, a list of [MHz, ohm] pairs. Gives {mhz, plusMinus,
+// refusal}, the refusal in words ('' when none).
+export function find(way, readings, points, displayStep, frequencyStep) {
+    const at = module._coaxzo_points() / 8;
+    const most = contract.most_points;
+    points.slice(0, most).forEach(([f, r], i) => {
+        module.HEAPF64[at + i] = f;
+        module.HEAPF64[at + most + i] = r;
+    });
+    const [a, b, c, d] = readings.concat([0, 0, 0, 0]);
+    const out = outputs('find', module._coaxzo_find(enumValue('finder_way', way), a, b, c, d,
+        Math.min(points.length, most), displayStep, frequencyStep));
+    return {mhz: out.mhz, plusMinus: out.plus_minus,
+        refusal: contract.refusal_words[out.refusal]};
+}
+
+// A cut, as the "cut" outputs by name.
+export function cut(phaseVelf, mhz, kind, count, margin, feet) {
+    return outputs('cut', module._coaxzo_cut(phaseVelf, mhz, enumValue('cut_kind', kind), count,
+        margin, feet));
+}
+
+// The cables nearest the figures, nearest first: their name, source,
+// figures at mhz, the differences as fractions, and whether all are within
+// the tolerances.
+export function identify(zo, velf, lossDb, lossMhz) {
+    const out = outputs('identify', module._coaxzo_identify(zo, velf, lossDb, lossMhz));
+    const matches = [];
+    for (let i = 0; i < out.count; i++) {
+        const match = (name) => out['match' + i + '.' + name];
+        const row = match('row');
+        matches.push({
+            name: module.UTF8ToString(module._coaxzo_cable_text(row, 0)),
+            source: module.UTF8ToString(module._coaxzo_cable_text(row, 1)),
+            figures: outputs('cable', module._coaxzo_cable_figures(row, lossMhz > 0 ? lossMhz :
+                10)),
+            zoOff: match('zo_off'), velfOff: match('velf_off'), lossOff: match('loss_off'),
+            close: match('close') === 1,
+        });
+    }
+    return matches;
+}

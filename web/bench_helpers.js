@@ -1,0 +1,283 @@
+// The bench helpers: find a resonance from what the analyzer showed around
+// it, cut a line to an electrical length, and name the cable. The
+// arithmetic is the analysis module's; this part asks and shows. What is
+// typed before the module is ready is worked out once it is.
+import {cut, find, format, identify, whenReady} from './analysis_bridge.js';
+import {focusConsole, keepConsoleInView, typeAnswer} from './console_screen.js';
+import {feetAndInches, typedNumber} from './formatting.js';
+import {formatSpread} from './results_panel.js';
+import {resolutions} from './settings.js';
+
+const $ = (id) => document.getElementById(id);
+
+const WAY_WORDS = {
+    band_middle: 'the middle of the band of lowest R',
+    x_crossing: 'where X changes sign',
+    parabola: 'the vertex of a parabola through the R readings',
+};
+const CUT_NAMES = {quarter_wave: 'λ/4', half_wave: 'λ/2'};
+const COUNT_LABELS = {quarter_waves: 'n (quarter waves)', degrees: 'D (degrees)',
+    wavelengths: 'N (wavelengths)'};
+
+let state = null;
+
+function freshState() {
+    return {
+        found: null,       // the frequency the finder would type, as typed
+        asking: null,      // 'fn' or 'fn+2' while the console asks for it
+        finder: [],        // what the finder typed, for the report
+        cut: null,
+        identify: null,
+        record: null,      // the run's record as the panel last read it
+        close: null,
+        canType: false,
+    };
+}
+state = freshState();
+
+const percent = (fraction) => format(Math.abs(fraction) * 100, 1) + ' %';
+
+// ---------------------------------------------------------------------------
+// Find the resonance
+// ---------------------------------------------------------------------------
+
+const chosenWay = () => document.querySelector('input[name="finder-how"]:checked').value;
+
+// Shows the boxes of the way chosen, and only those.
+function showWay() {
+    const way = chosenWay();
+    document.querySelectorAll('.finder-way').forEach((box) => {
+        box.hidden = box.dataset.how !== way;
+    });
+}
+
+// The readings typed for a way, or null while a box is empty or not a
+// number.
+function finderReadings(way) {
+    if (way === 'band_middle') {
+        const readings = ['band-low', 'band-high'].map((id) => typedNumber($(id).value));
+        return readings.every(Number.isFinite) ? {readings, points: []} : null;
+    }
+    if (way === 'x_crossing') {
+        const readings = ['x-f1', 'x-x1', 'x-f2', 'x-x2'].map((id) => typedNumber($(id).value));
+        return readings.every(Number.isFinite) ? {readings, points: []} : null;
+    }
+    const points = $('r-points').value.split('\n')
+        .map((line) => line.trim().split(/[\s;,]+/).map(typedNumber))
+        .filter((pair) => pair.length >= 2 && pair.every(Number.isFinite));
+    return points.length > 0 ? {readings: [], points} : null;
+}
+
+// The frequency to type, from the readings in the boxes of the way chosen.
+function findNow() {
+    showWay();
+    const way = chosenWay();
+    const result = $('finder-result');
+    state.found = null;
+    $('finder-type').disabled = true;
+    const typed = finderReadings(way);
+    if (typed === null) {
+        result.textContent = '';
+        return;
+    }
+    const settings = resolutions();
+    const found = find(way, typed.readings, typed.points, settings.r_display_ohm,
+        settings.frequency_khz / 1000);
+    if (found.refusal !== '') {
+        result.textContent = found.refusal;
+        return;
+    }
+    state.found = format(found.mhz, 3);
+    result.textContent = 'Type ' + state.found + ' MHz (± ' + formatSpread(found.plusMinus) +
+        ' MHz)';
+    $('finder-type').disabled = !state.canType;
+}
+
+function findWhenReady() {
+    showWay();
+    if (finderReadings(chosenWay()) !== null) {
+        $('finder-result').textContent = 'Working it out…';
+    }
+    whenReady(findNow);
+}
+
+// Types the frequency found at the console's prompt, and brings the
+// console into view to show it.
+function typeIt() {
+    if (state.found === null || !state.canType) {
+        return;
+    }
+    state.finder.push((state.asking || 'answer') + ': ' +
+        $('finder-result').textContent.replace(/^Type /, '') + ', ' + WAY_WORDS[chosenWay()]);
+    typeAnswer(state.found);
+    focusConsole();
+    $('console-area').scrollIntoView({block: 'nearest'});
+    requestAnimationFrame(keepConsoleInView);
+}
+
+// ---------------------------------------------------------------------------
+// Cut a line
+// ---------------------------------------------------------------------------
+
+// Fills the cut helper's boxes from the measurement, unless the user has
+// typed in them.
+function prefillCut() {
+    const record = state.record;
+    if (record === null) {
+        return;
+    }
+    const {values, known} = record;
+    const velf = $('cut-velf');
+    if (!velf.dataset.edited && Number.isFinite(state.close.phaseVelf) && known('velf') &&
+        values.velf !== 0 && values.Ro > 0) {
+        velf.value = format(state.close.phaseVelf, 4);
+    }
+    const mhz = $('cut-mhz');
+    if (!mhz.dataset.edited && known('f0') && values.f0 > 0) {
+        mhz.value = format(values.f0, 3);
+    }
+}
+
+function cutNow() {
+    const list = $('cut-result');
+    state.cut = null;
+    const velf = typedNumber($('cut-velf').value);
+    const mhz = typedNumber($('cut-mhz').value);
+    const kind = $('cut-kind').value;
+    const count = typedNumber($('cut-count').value);
+    const margin = typedNumber($('cut-margin').value);
+    const counted = Object.hasOwn(COUNT_LABELS, kind);
+    $('cut-count-label').textContent = COUNT_LABELS[kind] || 'n, D or N';
+    $('cut-count').disabled = !counted;
+    if (!(velf > 0) || !(mhz > 0) || (counted && !(count > 0)) || !(margin >= 0)) {
+        list.replaceChildren();
+        return;
+    }
+    const values = state.record === null ? null : state.record.values;
+    const feet = values !== null && values.Feet > 0 ? values.Feet : 0;
+    const o = cut(velf, mhz, kind, counted ? count : 0, margin / 100, feet);
+    const tape = (name) => feetAndInches(o[name + '.feet'], o[name + '.inches'],
+        o[name + '.eighths']);
+    const name = CUT_NAMES[kind] || {quarter_waves: format(count, 3) + ' × λ/4',
+        degrees: format(count, 3) + '°', wavelengths: format(count, 3) + ' λ'}[kind];
+    const lines = [
+        name + ' at ' + format(mhz, 3) + ' MHz (' + format(o.wavelengths, 4) +
+            ' wavelengths, VF ' + format(velf, 4) + '): ' + format(o.metres, 3) + ' m (' +
+            format(o.metres * 1000, 0) + ' mm), ' + tape('metres') + '.',
+        'Cut first to ' + format(o.cut_first_metres, 3) + ' m (' +
+            format(o.cut_first_metres * 1000, 0) + ' mm), ' + tape('cut_first_metres') + ', ' +
+            format(margin, 1) + ' % long, then trim.',
+        'Near that length each inch taken off raises the frequency by ' +
+            format(o.mhz_per_inch, 3) + ' MHz, each centimetre by ' + format(o.mhz_per_cm, 3) +
+            ' MHz.',
+    ];
+    if (feet > 0) {
+        const remove = o.remove_metres;
+        lines.push('The measured ' + format(feet, 3) + ' ft is ' + name + ' at ' +
+            format(o.now_mhz, 3) + ' MHz now: ' + (remove >= 0 ?
+            'take off ' + format(remove, 3) + ' m (' + format(remove * 1000, 0) + ' mm, ' +
+                tape('remove_metres') + ') to bring it to ' + format(mhz, 3) + ' MHz.' :
+            'it is ' + format(-remove, 3) + ' m (' + tape('remove_metres') +
+                ') too short for ' + format(mhz, 3) + ' MHz.'));
+    }
+    list.replaceChildren(...lines.map((text) => {
+        const item = document.createElement('li');
+        item.textContent = text;
+        return item;
+    }));
+    state.cut = lines.join('\n');
+}
+
+// ---------------------------------------------------------------------------
+// Which cable is it?
+// ---------------------------------------------------------------------------
+
+// The nearest common cables to the measured Zo, velocity factor and loss.
+function identifyNow() {
+    state.identify = null;
+    const record = state.record;
+    const {values, known} = record || {values: {}, known: () => false};
+    const zoKnown = known('Ro') && values.Ro > 0;
+    const velfKnown = known('velf') && values.velf > 0;
+    $('identify').hidden = !(zoKnown && velfKnown);
+    if ($('identify').hidden) {
+        return;
+    }
+    const loss = state.close.loss;
+    const lossKnown = known('Ri') && values.icase > 0 && Number.isFinite(loss) && loss > 0;
+    const signed = (fraction) => (fraction < 0 ? '−' : '+') + percent(fraction);
+    const items = identify(values.Ro, values.velf, lossKnown ? loss : 0,
+        lossKnown ? values.floss : 0).map((match) => ({name: match.name, close: match.close,
+        text: match.name + ': Zo ' + signed(match.zoOff) + ' against ' +
+            format(match.figures.zo, 0) + ' ohm, VF ' + signed(match.velfOff) + ' against ' +
+            format(match.figures.velf, 3) + (lossKnown ? ', loss ' + signed(match.lossOff) +
+            ' against ' + format(match.figures.loss, 2) + ' dB per 100 ft at ' +
+            format(values.floss, 3) + ' MHz' : '') + (match.close ? ': close.' :
+            ': not within.') + ' (' + match.source + ')'}));
+    // Nearest first: the first close one is the best match.
+    const best = items.find((item) => item.close);
+    $('identify-verdict').textContent = best ? 'Most like ' + best.name + '.' :
+        'No close match among the common lines.';
+    $('identify-list').replaceChildren(...items.map((item) => {
+        const li = document.createElement('li');
+        li.textContent = item.text;
+        return li;
+    }));
+    state.identify = $('identify-verdict').textContent + '\n' +
+        items.map((item) => item.text).join('\n');
+}
+
+// ---------------------------------------------------------------------------
+// The part's face to the page
+// ---------------------------------------------------------------------------
+
+// The run's record and closeness as the panel read them; ended runs take
+// no more answers.
+export function update(record, close, ended) {
+    state.record = record;
+    state.close = close;
+    const {known} = record;
+    state.asking = ended || known('fnplus2') ? null : known('fn') ? 'fn+2' :
+        known('f0') ? 'fn' : null;
+    state.canType = !ended;
+    $('finder').hidden = ended || known('fnplus2');
+    $('finder-heading').textContent = 'Find the resonance' +
+        (state.asking === null ? '' : ': ' + state.asking);
+    findNow();
+    prefillCut();
+    cutNow();
+    identifyNow();
+}
+
+// What the helpers found, for the report and the history.
+export function findings() {
+    return {finder: state.finder.join('\n'), cut: state.cut, identify: state.identify};
+}
+
+// A new run: every box that came from the last one is emptied.
+export function reset() {
+    state = freshState();
+    state.canType = true;
+    for (const id of ['band-low', 'band-high', 'x-f1', 'x-x1', 'x-f2', 'x-x2', 'r-points',
+        'cut-velf', 'cut-mhz']) {
+        $(id).value = '';
+        delete $(id).dataset.edited;
+    }
+    $('finder-result').textContent = '';
+    $('finder-type').disabled = true;
+    $('finder').hidden = false;
+    $('finder-heading').textContent = 'Find the resonance';
+    $('cut-result').replaceChildren();
+    $('identify').hidden = true;
+    $('identify-list').replaceChildren();
+    $('identify-verdict').textContent = '';
+}
+
+$('finder').addEventListener('input', findWhenReady);
+$('finder-type').addEventListener('click', typeIt);
+$('cut-form').addEventListener('input', (event) => {
+    event.target.dataset.edited = 'yes';
+    whenReady(cutNow);
+});
+$('cut-form').addEventListener('submit', (event) => event.preventDefault());
+showWay();

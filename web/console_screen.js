@@ -1,0 +1,364 @@
+// The console: xterm.js draws the screen; on it sits the line editing of a
+// terminal in canonical mode, with the keys of a line editor. Typed
+// characters are echoed at the cursor, ENTER hands the line with its line
+// end on, Ctrl-D on an empty line ends input. The program's lines are
+// wrapped at blanks to the columns the screen has room for, and wrapped
+// again when the screen changes.
+/* global Terminal */
+import {CONTROL, splitKeys} from './keys.js';
+import {editKey, erase, insert, newEditor, setAnswer, take} from './line_editor.js';
+import {rowsText, wrapRows} from './line_wrap.js';
+
+const MAX_COLUMNS = 80;
+const MAX_ROWS = 25;
+const MIN_COLUMNS = 20;
+const MIN_ROWS = 4;
+const MIN_FONT = 14;
+const MAX_FONT = 18;
+const KEEP_LINES = 400;  // lines kept for redrawing the screen
+
+const $ = (id) => document.getElementById(id);
+const consoleElement = $('console');
+const consoleArea = $('console-area');
+const controls = $('controls');
+
+// ---------------------------------------------------------------------------
+// The terminal
+// ---------------------------------------------------------------------------
+
+const term = new Terminal({
+    cols: MAX_COLUMNS,
+    rows: MAX_ROWS,
+    screenReaderMode: true,
+    scrollback: 2000,
+    cursorBlink: true,
+    fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
+    fontSize: 15,
+});
+term.open(consoleElement);
+
+// Tab is left to the browser, so that it moves on from the console to the
+// rest of the page; the program has no use for it.
+term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+
+// A touch keyboard for typing answers: no capitals, no corrections. Plain
+// text rather than a number pad, which on some phones has no minus sign
+// for a negative dial reading, and no Q to quit.
+const input = term.textarea;
+input.setAttribute('inputmode', 'text');
+input.setAttribute('autocapitalize', 'off');
+input.setAttribute('autocorrect', 'off');
+input.setAttribute('autocomplete', 'off');
+input.setAttribute('spellcheck', 'false');
+input.setAttribute('enterkeyhint', 'enter');
+input.setAttribute('aria-label', 'Answer to the console\'s prompt');
+consoleElement.addEventListener('click', () => term.focus());
+consoleElement.addEventListener('touchend', () => term.focus());
+
+// ---------------------------------------------------------------------------
+// The screen: logical lines, wrapped at blanks
+// ---------------------------------------------------------------------------
+
+const screen = {
+    lines: [],       // finished lines: the program's, and the echoed answers
+    current: '',     // the line being written, without the answer being typed
+    cursorRow: 0,    // the row of the current line that holds the cursor
+};
+
+// Up recalls answers of earlier runs too: a slip in one run costs no
+// retyping in the next.
+const recalled = [];
+let editor = newEditor(recalled);
+
+// The escape sequences that draw the current line again, with the answer
+// being typed after it and the cursor at the editing point. The last
+// column is left free while a line can still grow, so that the cursor
+// always has a cell. A finished line uses every column.
+function drawCurrent(finished) {
+    const text = screen.current + (finished ? '' : editor.text.join(''));
+    const width = finished ? term.cols : term.cols - 1;
+    const rows = wrapRows(text, width);
+    let out = screen.cursorRow > 0 ? '\x1b[' + screen.cursorRow + 'A' : '';
+    out += '\r\x1b[J' + rows.map(([start, end]) => text.slice(start, end)).join('\r\n');
+    screen.cursorRow = rows.length - 1;
+    if (!finished) {
+        const at = screen.current.length + editor.cursor;
+        let row = rows.length - 1;
+        while (row > 0 && rows[row][0] > at) {
+            row--;
+        }
+        const column = Math.min(at - rows[row][0], width);
+        if (row < rows.length - 1) {
+            out += '\x1b[' + (rows.length - 1 - row) + 'A';
+        }
+        out += '\r' + (column > 0 ? '\x1b[' + column + 'C' : '');
+        screen.cursorRow = row;
+    }
+    return out;
+}
+
+// Keeps a finished line, and no more of them than a redraw needs.
+function keepLine(line) {
+    screen.lines.push(line);
+    if (screen.lines.length > KEEP_LINES) {
+        screen.lines.splice(0, screen.lines.length - KEEP_LINES);
+    }
+}
+
+// Ends the current line: it joins the finished lines.
+function finishLine() {
+    const out = drawCurrent(true) + '\r\n';
+    keepLine(screen.current);
+    screen.current = '';
+    screen.cursorRow = 0;
+    return out;
+}
+
+// Shows text that the program wrote. The first part continues the line on
+// the screen and draws it again; the lines after it are new and written
+// once, as they stand.
+export function showOutput(text) {
+    const parts = text.split('\n');
+    screen.current += parts[0];
+    if (parts.length === 1) {
+        term.write(drawCurrent(false));
+        return;
+    }
+    let out = finishLine();
+    for (const line of parts.slice(1, -1)) {
+        out += (line === '' ? '' : rowsText(line, term.cols).join('\r\n')) + '\r\n';
+        keepLine(line);
+    }
+    screen.current = parts[parts.length - 1];
+    term.write(out + drawCurrent(false));
+}
+
+// Draws the whole screen again for new columns.
+function redrawAll() {
+    term.reset();
+    let out = '';
+    for (const line of screen.lines) {
+        out += rowsText(line, term.cols).join('\r\n') + '\r\n';
+    }
+    screen.cursorRow = 0;
+    term.write(out + drawCurrent(false));
+}
+
+// The text of the line the program is writing: the prompt being answered.
+export const promptLine = () => screen.current;
+
+// The screen as text, one string per row, for tests and for copying.
+export function screenRows() {
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let y = buffer.viewportY; y < buffer.viewportY + term.rows; y++) {
+        const line = buffer.getLine(y);
+        rows.push(line ? line.translateToString(true) : '');
+    }
+    return rows;
+}
+
+// Calls done once xterm has drawn everything written so far.
+export const afterDrawn = (done) => term.write('', done);
+
+export const focusConsole = () => term.focus();
+export const consoleHasFocus = () => document.activeElement === input;
+
+// ---------------------------------------------------------------------------
+// Fitting the console to the screen
+// ---------------------------------------------------------------------------
+
+const clamp = (value, low, high) => Math.max(low, Math.min(high, value));
+
+// Width of one monospace character per pixel of font size, measured once.
+let widthRatio = 0;
+function characterWidthRatio() {
+    if (widthRatio === 0) {
+        const context = document.createElement('canvas').getContext('2d');
+        context.font = '100px ' + term.options.fontFamily;
+        widthRatio = context.measureText('M'.repeat(10)).width / 1000;
+    }
+    return widthRatio;
+}
+
+function rowHeight() {
+    const row = consoleElement.querySelector('.xterm-rows > div');
+    const height = row ? row.getBoundingClientRect().height : 0;
+    return height > 0 ? height : term.options.fontSize * 1.2;
+}
+
+function visibleArea() {
+    const view = window.visualViewport;
+    return {
+        width: Math.min(document.documentElement.clientWidth, view ? view.width : Infinity),
+        height: view ? view.height : window.innerHeight,
+        top: view ? view.offsetTop : 0,
+    };
+}
+
+// Chooses the font (at least 14 px), the columns (up to 80) and the rows
+// (up to 25) so that the console and its controls fit what is visible, the
+// on-screen keyboard taken away.
+function fitConsole() {
+    const area = visibleArea();
+    const beside = window.matchMedia('(min-width: 1400px)').matches;
+    const style = getComputedStyle(document.body);
+    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    const room = (beside ? area.width - 480 : area.width) - padding - 12;
+    const ratio = characterWidthRatio();
+    const font = clamp(Math.floor(room / (MAX_COLUMNS * ratio)), MIN_FONT, MAX_FONT);
+    if (term.options.fontSize !== font) {
+        term.options.fontSize = font;
+    }
+    const columns = clamp(Math.floor(room / (font * ratio)), MIN_COLUMNS, MAX_COLUMNS);
+    const rows = clamp(Math.floor((area.height - controls.offsetHeight - 16) / rowHeight()),
+        MIN_ROWS, MAX_ROWS);
+    if (columns !== term.cols || rows !== term.rows) {
+        const newColumns = columns !== term.cols;
+        term.resize(columns, rows);
+        if (newColumns) {
+            redrawAll();
+        }
+    }
+    keepConsoleInView();
+}
+
+// Scrolls the page so that the console and its controls are inside the
+// visible area, the prompt at its bottom first. What stands under the
+// controls (the offer to retype) may be scrolled to.
+export function keepConsoleInView() {
+    const area = visibleArea();
+    const top = consoleArea.getBoundingClientRect().top;
+    const bottom = controls.getBoundingClientRect().bottom;
+    if (bottom > area.top + area.height) {
+        window.scrollBy(0, bottom - (area.top + area.height));
+    } else if (top < area.top) {
+        window.scrollBy(0, top - area.top);
+    }
+}
+
+let fitPending = false;
+export function scheduleFit() {
+    if (!fitPending) {
+        fitPending = true;
+        requestAnimationFrame(() => {
+            fitPending = false;
+            fitConsole();
+        });
+    }
+}
+window.addEventListener('resize', scheduleFit);
+window.addEventListener('orientationchange', scheduleFit);
+if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', scheduleFit);
+}
+fitConsole();
+
+// ---------------------------------------------------------------------------
+// Line editing
+// ---------------------------------------------------------------------------
+
+// What the keys hand on: a finished line (its answer), or the end of input
+// with what was typed before Ctrl-D. check(answer) may hold an answer back
+// with a warning; the same answer sent again goes through.
+const handlers = {line: () => {}, endOfInput: () => {}, check: () => '', warn: () => {}};
+let accepting = false;  // false once the run has ended: nothing reads
+let lastWasReturn = false;
+let heldBack = null;    // the answer last held back by a warning
+
+export function onKeys(callbacks) {
+    Object.assign(handlers, callbacks);
+}
+
+export function acceptKeys(accept) {
+    accepting = accept;
+}
+
+function redrawAnswer() {
+    term.write(drawCurrent(false));
+}
+
+// Puts text in place of the answer being typed, as if typed.
+export function typeAnswer(text) {
+    setAnswer(editor, text);
+    redrawAnswer();
+}
+
+// ENTER: the answer is sent with its line end, unless a warning holds it
+// back once.
+function enter() {
+    const answer = editor.text.join('');
+    const warning = answer === heldBack ? '' : handlers.check(answer);
+    if (warning !== '') {
+        heldBack = answer;
+        handlers.warn(warning);
+        return;
+    }
+    heldBack = null;
+    handlers.warn('');
+    take(editor);
+    screen.current += answer;
+    term.write(finishLine());
+    handlers.line(answer);
+}
+
+// Ctrl-D: on an empty line the end of input, otherwise the line so far
+// without a line end.
+function endOfInput() {
+    const answer = take(editor);
+    screen.current += answer;
+    handlers.endOfInput(answer);
+    redrawAnswer();
+}
+
+// Acts on one typed character.
+function key(character) {
+    const wasReturn = lastWasReturn;
+    lastWasReturn = character === CONTROL.ENTER;
+    if (character === CONTROL.LINE_FEED && wasReturn) {
+        return;  // CR LF from a paste is one ENTER
+    }
+    if (character === CONTROL.ENTER || character === CONTROL.LINE_FEED) {
+        enter();
+    } else if (character === CONTROL.ERASE || character === CONTROL.BACKSPACE) {
+        if (erase(editor)) {
+            redrawAnswer();
+        }
+    } else if (character === CONTROL.KILL_LINE) {
+        typeAnswer([]);
+    } else if (character === CONTROL.END_OF_INPUT) {
+        endOfInput();
+    } else if (character >= ' ') {
+        insert(editor, character);
+        redrawAnswer();
+    }
+}
+
+// Keys as the terminal sends them, or as the page types them for the user.
+export function typeKeys(data) {
+    if (!accepting) {
+        return;
+    }
+    for (const {name, character} of splitKeys(data)) {
+        if (character !== undefined) {
+            key(character);
+        } else if (editKey(editor, name)) {
+            lastWasReturn = false;
+            redrawAnswer();
+        }
+    }
+}
+term.onData(typeKeys);
+
+// A new run: an empty screen and answer; Up still recalls earlier runs'
+// answers.
+export function reset() {
+    screen.lines = [];
+    screen.current = '';
+    screen.cursorRow = 0;
+    editor = newEditor(recalled);
+    lastWasReturn = false;
+    heldBack = null;
+    handlers.warn('');
+    term.reset();
+}

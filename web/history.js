@@ -1,0 +1,183 @@
+// Earlier measurements, kept in this browser: each with its readings,
+// results, closeness, report and answers, to open, save, print or type
+// again. Nothing goes without a second word: a deletion can be undone
+// until the next change, and a full storage is said, not worked around by
+// dropping old measurements.
+import {csvText, stamp} from './formatting.js';
+import {download, reportText, saveReport} from './report.js';
+
+const STORAGE_KEY = 'coaxzo-history';
+const MOST_KEPT = 200;
+const $ = (id) => document.getElementById(id);
+
+let retype = () => {};
+let undo = null;  // {entries, words}: what the last deletion took
+
+export function onRetype(callback) {
+    retype = callback;
+}
+
+export function entries() {
+    try {
+        const kept = JSON.parse(localStorage.getItem(STORAGE_KEY) || '[]');
+        return Array.isArray(kept) ? kept.filter((entry) => entry && entry.id) : [];
+    } catch {
+        return [];
+    }
+}
+
+// Writes the list; false, with the reason said, when the browser would not
+// keep it.
+function store(list) {
+    try {
+        localStorage.setItem(STORAGE_KEY, JSON.stringify(list));
+        $('history-problem').hidden = true;
+        return true;
+    } catch {
+        $('history-problem').textContent = 'This browser would not keep more: the newest ' +
+            'measurement is not in the list. Save it, or export the list and delete ' +
+            'older ones.';
+        $('history-problem').hidden = false;
+        return false;
+    } finally {
+        show();
+    }
+}
+
+// Keeps a measurement, or its newer state under the same id.
+export function keep(entry) {
+    const list = entries();
+    const at = list.findIndex((kept) => kept.id === entry.id);
+    if (at >= 0) {
+        list[at] = entry;
+    } else {
+        if (list.length >= MOST_KEPT) {
+            $('history-problem').textContent = 'The list holds ' + MOST_KEPT +
+                ' measurements: delete some to keep more.';
+            $('history-problem').hidden = false;
+            return false;
+        }
+        list.push(entry);
+    }
+    return store(list);
+}
+
+// Removes the entries with these ids, and offers them back.
+function remove(ids, words) {
+    const list = entries();
+    const taken = list.filter((entry) => ids.includes(entry.id));
+    if (taken.length === 0) {
+        return;
+    }
+    undo = {entries: taken, words};
+    store(list.filter((entry) => !ids.includes(entry.id)));
+}
+
+function undoRemove() {
+    if (undo === null) {
+        return;
+    }
+    const list = entries().concat(undo.entries);
+    list.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+    undo = null;
+    store(list);
+}
+
+// A line of words for an entry: when, f0, Zo, VF, loss.
+function summary(entry) {
+    const parts = ['f0 ' + entry.f0 + ' MHz'];
+    const result = (key) => (entry.results || []).find((row) => row.key === key);
+    const ro = result('Ro');
+    const xo = result('Xo');
+    const velf = result('velf');
+    const loss = result('loss');
+    if (ro && xo) {
+        parts.push('Zo ' + ro.value + ' +j ' + xo.value + ' ohm');
+    }
+    if (velf) {
+        parts.push('VF ' + velf.value + (velf.plusMinus ? ' ± ' + velf.plusMinus : ''));
+    }
+    if (loss) {
+        parts.push(loss.value + ' dB per 100 ft');
+    }
+    return stamp(new Date(entry.date)) + ': ' + parts.join(', ') +
+        (entry.ended ? '' : ' (not finished)');
+}
+
+function button(text, label, action) {
+    const element = document.createElement('button');
+    element.type = 'button';
+    element.textContent = text;
+    element.setAttribute('aria-label', label);
+    element.addEventListener('click', action);
+    return element;
+}
+
+// Prints one entry's report alone.
+function printEntry(entry) {
+    $('print-entry').textContent = reportText(entry);
+    document.body.classList.add('printing-entry');
+    const done = () => {
+        document.body.classList.remove('printing-entry');
+        window.removeEventListener('afterprint', done);
+    };
+    window.addEventListener('afterprint', done);
+    window.print();
+}
+
+function item(entry) {
+    const li = document.createElement('li');
+    const when = stamp(new Date(entry.date));
+    const text = document.createElement('span');
+    text.className = 'history-summary';
+    text.textContent = summary(entry);
+    const report = document.createElement('pre');
+    report.className = 'history-report';
+    report.hidden = true;
+    const actions = document.createElement('div');
+    actions.className = 'buttons';
+    const open = button('Open', 'Open the report of ' + when, () => {
+        report.textContent = reportText(entry);
+        report.hidden = !report.hidden;
+        open.setAttribute('aria-expanded', String(!report.hidden));
+    });
+    open.setAttribute('aria-expanded', 'false');
+    actions.append(open,
+        button('Save', 'Save the report of ' + when, () => saveReport(entry)),
+        button('Print', 'Print the report of ' + when, () => printEntry(entry)),
+        button('Retype', 'Retype the answers of ' + when, () => retype(entry)),
+        button('Delete', 'Delete the measurement of ' + when,
+            () => remove([entry.id], 'the measurement of ' + when)));
+    li.append(text, actions, report);
+    return li;
+}
+
+export function show() {
+    const list = entries();
+    $('history-empty').hidden = list.length > 0;
+    $('export-all').disabled = list.length === 0;
+    $('delete-all').disabled = list.length === 0;
+    $('history-list').replaceChildren(...list.slice().reverse().map(item));
+    $('history-undo').hidden = undo === null;
+    $('history-undo-words').textContent = undo === null ? '' : 'Deleted ' + undo.words + '.';
+}
+
+function csv() {
+    const keys = ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss'];
+    const rows = [['date', 'f0_MHz'].concat(...keys.map((k) => [k, k + '_plus_minus']))];
+    for (const entry of entries()) {
+        const result = (key) => (entry.results || []).find((row) => row.key === key);
+        rows.push([entry.date, entry.f0].concat(...keys.map((k) => result(k) ?
+            [result(k).value, result(k).plusMinus] : ['', ''])));
+    }
+    return csvText(rows);
+}
+
+$('export-all').addEventListener('click', () => download('coaxzo-history.csv', csv(), 'text/csv'));
+$('delete-all').addEventListener('click', () => {
+    const list = entries();
+    remove(list.map((entry) => entry.id), 'all ' + list.length + ' measurement' +
+        (list.length === 1 ? '' : 's'));
+});
+$('history-undo-button').addEventListener('click', undoRemove);
+window.addEventListener('storage', show);

@@ -1,0 +1,278 @@
+// The page: the console program in a console of its own, and around it a
+// bench companion that keeps the readings and results of the measurement,
+// says how close each result is, and keeps earlier measurements. This part
+// starts the others and carries what one tells another; each part owns its
+// own state and empties it when a new run starts.
+//
+// The numbers come from the program's own record, read from the module's
+// memory, and every figure beyond them from the analysis module. Nothing
+// is read back from the screen's text.
+import {isReady, readRecord, startLoading, whenReady} from './analysis_bridge.js';
+import {findings, reset as resetHelpers, update as updateHelpers} from './bench_helpers.js';
+import {answerWarning} from './answer_check.js';
+import {
+    acceptKeys, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, reset as resetScreen,
+    scheduleFit, screenRows, typeKeys,
+} from './console_screen.js';
+import {CONTROL} from './keys.js';
+import {entries as historyEntries, keep, onRetype, show as showHistory} from './history.js';
+import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
+import {entryOf, saveReport} from './report.js';
+import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
+    from './results_panel.js';
+import {onChange as onSettingsChange, show as showSettings} from './settings.js';
+
+const VERSION = '@VERSION@';
+const $ = (id) => document.getElementById(id);
+const statusElement = $('status');
+const againButton = $('again');
+const endInputButton = $('end-input');
+
+// One object for tests and for copying the screen: the program's output so
+// far, the last run's status, and the screen's rows.
+const hooks = {log: '', status: null, screen: screenRows};
+window.coaxzo = hooks;
+Object.defineProperty(hooks, 'waiting', {get: waitingForLine});
+
+// ---------------------------------------------------------------------------
+// The panel, the helpers and the history follow the run
+// ---------------------------------------------------------------------------
+
+let retyping = [];  // answers still to type again, see retype
+let updatePending = false;
+
+// Reads the record and shows it; keeps the measurement once it has a
+// reading, under its run's id, so that a reload or a slip loses nothing.
+function update(target) {
+    if (target !== currentRun()) {
+        return;
+    }
+    const record = readRecord(target.record, target.ended);
+    if (record === null) {
+        return;
+    }
+    const shown = describe(record, target);
+    showPanel(shown, findings(), VERSION);
+    updateHelpers(record, shown.close, target.ended);
+    showExtras(findings());
+    if (shown.readings.length > 0 && target.answers.length > 0 &&
+        (target.ended || target.keptAt !== target.answers.length)) {
+        target.keptAt = target.answers.length;
+        keep(entryOf(target.id, shown, findings(), target.answers, target.ended, VERSION));
+    }
+}
+
+function scheduleUpdate(target) {
+    if (!updatePending) {
+        updatePending = true;
+        requestAnimationFrame(() => {
+            updatePending = false;
+            whenReady(() => update(target));
+        });
+    }
+}
+
+onSettingsChange(() => {
+    const target = currentRun();
+    if (target !== null) {
+        whenReady(() => update(target));
+    }
+});
+
+// ---------------------------------------------------------------------------
+// Answers that may be slips
+// ---------------------------------------------------------------------------
+
+// What the prompt being answered expects, for the warning: nothing at a
+// pause or the attenuation menu, where any answer is taken as it is.
+function expecting() {
+    const target = currentRun();
+    if (target === null || /(Please press ENTER|Q to Quit) *$/.test(target.prompt)) {
+        return null;
+    }
+    const record = isReady() ? readRecord(target.record, false) : null;
+    if (record !== null && record.known('Xf2raw') && !record.known('Feet')) {
+        return 'length';
+    }
+    if (record !== null && record.known('icase') && !record.known('Ri')) {
+        return 'resistance';
+    }
+    return 'number';
+}
+
+onKeys({
+    check: (answer) => (retyping.length > 0 ? '' : answerWarning(answer, expecting())),
+    warn: (words) => {
+        $('answer-warning').textContent = words === '' ? '' :
+            words + ' Press ENTER again to send it as it is, or change it.';
+        $('answer-warning').hidden = words === '';
+    },
+});
+
+// ---------------------------------------------------------------------------
+// Runs
+// ---------------------------------------------------------------------------
+
+// Types the next answer kept for retyping once the program waits for it,
+// as the user typed it.
+function typeNextKept() {
+    if (retyping.length === 0 || !waitingForLine()) {
+        return;
+    }
+    const {answer, end} = retyping.shift();
+    typeKeys(answer + (end === '\n' ? CONTROL.ENTER : CONTROL.END_OF_INPUT));
+}
+
+let companionReady = () => {};
+
+onRun({
+    output: (target, text) => {
+        hooks.log += text;
+        scheduleUpdate(target);
+        companionReady();
+        if (consoleHasFocus() || !target.shown) {
+            target.shown = true;
+            requestAnimationFrame(keepConsoleInView);
+        }
+    },
+    answered: scheduleUpdate,
+    waiting: () => requestAnimationFrame(typeNextKept),
+    ended: (target) => {
+        acceptKeys(false);
+        retyping = [];
+        statusElement.textContent = statusWords(target.status);
+        endInputButton.hidden = true;
+        $('end-confirm').hidden = true;
+        againButton.hidden = false;
+        offerRetype(target.answers, 'the last run');
+        whenReady(() => update(target));
+        hooks.status = target.status;
+        scheduleFit();
+    },
+});
+
+let runs = 0;
+
+// A new measurement: every part starts empty. answers, when given, are
+// typed again in turn, each once the program waits for it.
+function begin(answers = []) {
+    resetScreen();
+    resetPanel();
+    resetHelpers();
+    statusElement.textContent = '';
+    againButton.hidden = true;
+    endInputButton.hidden = false;
+    $('end-confirm').hidden = true;
+    $('retype').hidden = true;
+    hooks.log = '';
+    hooks.status = null;
+    retyping = answers.slice();
+    acceptKeys(true);
+    const started = startRun();
+    currentRun().id = Date.now() + '-' + (++runs);
+    started.catch((error) => {
+        statusElement.textContent = 'The program could not start: ' + error;
+    });
+}
+
+againButton.addEventListener('click', () => {
+    begin();
+    focusConsole();
+});
+
+// End input asks first: one tap alone does not end a measurement.
+endInputButton.addEventListener('click', () => {
+    $('end-confirm').hidden = false;
+    $('end-input-yes').focus();
+});
+$('end-input-yes').addEventListener('click', () => {
+    $('end-confirm').hidden = true;
+    typeKeys(CONTROL.END_OF_INPUT);
+    focusConsole();
+});
+$('end-input-no').addEventListener('click', () => {
+    $('end-confirm').hidden = true;
+    focusConsole();
+});
+
+// ---------------------------------------------------------------------------
+// Typing a run's answers again
+// ---------------------------------------------------------------------------
+
+let retypeSource = [];
+
+// Offers the answers of a run, to type again up to the one chosen: all but
+// the last, at first, as the last is most often the slip.
+function offerRetype(answers, whose) {
+    retypeSource = answers.slice();
+    const select = $('retype-upto');
+    select.replaceChildren(...answers.map(({prompt, answer, end}, i) => {
+        const option = document.createElement('option');
+        const asked = prompt.trim().replace(/\s+/g, ' ');
+        option.value = String(i);
+        option.textContent = (i + 1) + '. ' + (asked.length > 48 ? '…' + asked.slice(-47) :
+            asked) + ' ' + (answer === '' ? (end === '' ? '(end of input)' : '(ENTER)') :
+            answer);
+        return option;
+    }));
+    select.selectedIndex = Math.max(0, answers.length - 2);
+    $('retype-whose').textContent = whose;
+    $('retype').hidden = answers.length === 0;
+}
+
+$('retype-start').addEventListener('click', () => {
+    const upTo = Number($('retype-upto').value);
+    begin(retypeSource.slice(0, upTo + 1));
+    focusConsole();
+});
+
+onRetype((entry) => {
+    offerRetype(entry.answers || [], 'the measurement of ' + entry.date.slice(0, 10));
+    $('retype').scrollIntoView({block: 'nearest'});
+    $('retype-upto').focus();
+});
+
+// ---------------------------------------------------------------------------
+// Save and print
+// ---------------------------------------------------------------------------
+
+$('save').addEventListener('click', () => {
+    const target = currentRun();
+    const shown = shownNow();
+    if (target !== null && shown !== null) {
+        saveReport(entryOf(target.id, shown, findings(), target.answers, target.ended,
+            VERSION));
+    }
+});
+$('print').addEventListener('click', () => window.print());
+
+// ---------------------------------------------------------------------------
+// Start
+// ---------------------------------------------------------------------------
+
+// The console first: the rest of the page, hidden until then, waits for
+// its first prompt, and the analysis starts once the page is idle after it.
+focusConsole();
+begin();
+let companionShown = () => {};
+hooks.companionShown = new Promise((resolve) => {
+    companionShown = resolve;
+});
+const showCompanion = () => {
+    if ($('companion').hidden) {
+        $('companion').hidden = false;
+        showSettings();
+        showHistory();
+        scheduleFit();
+        startLoading();
+    }
+    companionShown();
+};
+companionReady = () => {
+    companionReady = () => {};
+    requestAnimationFrame(() => (window.requestIdleCallback ?
+        window.requestIdleCallback(() => setTimeout(showCompanion, 50), {timeout: 1000}) :
+        setTimeout(showCompanion, 50)));
+};
+setTimeout(showCompanion, 3000);  // in case the program cannot start
+hooks.historyCount = () => historyEntries().length;

@@ -1,0 +1,224 @@
+// The results panel: the readings typed and the results the program
+// printed, read from its record, each result with how close it is and what
+// sets that, and the method's own biases as corrections. A field appears
+// once the console has shown it.
+import {closeness, format} from './analysis_bridge.js';
+import {spreadDecimals} from './formatting.js';
+import {resolutions, words as resolutionWords} from './settings.js';
+
+const $ = (id) => document.getElementById(id);
+
+let announced = new Set();
+let current = null;  // what the panel shows, see describe
+
+// A plus-or-minus to two significant figures.
+export function formatSpread(value) {
+    if (!Number.isFinite(value)) {
+        return '';
+    }
+    return value === 0 ? '0' : format(value, spreadDecimals(value));
+}
+
+const percent = (fraction) => format(Math.abs(fraction) * 100, 1) + ' %';
+
+// The readings and the results with their spreads, as rows of words and
+// figures.
+function readingsAndResults({values, known, zoCannot, velfCannot, lossCannot}, close) {
+    const readings = [];
+    const results = [];
+    const reading = (key, label, value, decimals, unit) => {
+        if (known(key)) {
+            readings.push({key, label, value: format(value, decimals), unit});
+        }
+    };
+    reading('f0', 'Frequency of interest f0', values.f0, 3, 'MHz');
+    reading('fn', 'Resonance below it, fn', values.fn, 3, 'MHz');
+    reading('fnplus2', 'Resonance above it, fn+2', values.fnplus2, 3, 'MHz');
+    reading('Rf1', 'Bridge R at ' + format(values.f1, 3) + ' MHz', values.Rf1, 3, 'ohm');
+    reading('Xf1raw', 'Bridge dial at ' + format(values.f1, 3) + ' MHz', values.Xf1raw, 3, '');
+    reading('Rf2', 'Bridge R at ' + format(values.f2, 3) + ' MHz', values.Rf2, 3, 'ohm');
+    reading('Xf2raw', 'Bridge dial at ' + format(values.f2, 3) + ' MHz', values.Xf2raw, 3, '');
+    reading('Feet', 'Length', values.Feet, 3, 'ft');
+    if (known('icase') && values.icase > 0) {
+        readings.push({key: 'icase', label: 'Half wavelengths for the loss',
+            value: String(values.icase), unit: ''});
+        reading('Ri', 'Ri of the shorted line', values.Ri, 3, 'ohm');
+    }
+
+    const result = (key, label, value, decimals, unit) => {
+        const spread = close.spreads[key];
+        results.push({key, label, value: format(value, decimals), unit,
+            plusMinus: formatSpread(spread.plusMinus),
+            limitedBy: Number.isFinite(spread.plusMinus) ? spread.limitedBy :
+                'known once Zo is measured'});
+    };
+    const cannot = (key, label) => results.push({key, label, value: 'cannot be calculated',
+        unit: '', plusMinus: '', limitedBy: ''});
+    if (known('n') && values.flambda !== 0) {
+        result('n', 'Quarter wavelengths at fn', values.n, 3, '');
+        result('flambda', 'One wavelength long at', values.flambda, 3, 'MHz');
+        result('length', 'Wavelengths at f0', values.length, 3, '');
+        result('degrees', 'Degrees at f0', values.degrees, 3, '°');
+    }
+    if (zoCannot) {
+        cannot('Zo', 'Zo');
+    } else if (known('Ro')) {
+        result('Ro', 'Zo, resistive part Ro', values.Ro, 3, 'ohm');
+        result('Xo', 'Zo, reactive part Xo', values.Xo, 3, 'ohm');
+    }
+    if (velfCannot) {
+        cannot('velf', 'Velocity factor');
+    } else if (known('velf')) {
+        result('velf', 'Velocity factor', values.velf, 4, '');
+    }
+    if (known('Ri') && values.icase > 0) {
+        if (lossCannot) {
+            cannot('loss', 'Loss');
+        } else {
+            result('loss', 'Loss at ' + format(values.floss, 3) + ' MHz', close.loss, 3,
+                'dB per 100 ft');
+        }
+    }
+    return {readings, results};
+}
+
+// The method's own biases, as corrections to the results shown.
+function corrections(results, close, placement) {
+    const have = (key) => results.some((row) => row.key === key);
+    const said = [];
+    if (have('velf') && have('Ro') && Number.isFinite(close.phaseVelf)) {
+        said.push('For cutting a stub or a phasing line, the phase velocity factor: ' +
+            format(close.phaseVelf, 4) + ' (VF × (1 + Xo/(2·Ro))' +
+            (placement === 'x_sign_change' ? '' : ', with the bias of where fn and fn+2 were ' +
+                'read taken out') + '). The velocity factor shown is the group velocity ' +
+            'factor, ' + percent(close.groupBias) + ' above it here.');
+    }
+    if (have('degrees') && have('Ro') && Number.isFinite(close.phaseDegrees)) {
+        said.push('Electrical length at f0 by the phase velocity: ' +
+            format(close.phaseDegrees, 1) + '°.');
+    }
+    if (have('n') && placement === 'band_middle') {
+        said.push('fn and fn+2 read at the lowest R (resonance ' + close.resonance +
+            '): the velocity factor reads about ' + percent(close.placementBias) +
+            ' high, as R is lowest a little below the half-wave frequency. ' +
+            'Reading where X changes sign avoids it.');
+    }
+    if (have('n') && placement === 'first_lowest' && Number.isFinite(close.placementBias)) {
+        said.push('fn and fn+2 read at the first lowest R: the velocity factor reads ' +
+            'about ' + percent(close.placementBias) + ' ' +
+            (close.placementBias < 0 ? 'low' : 'high') + '. R shows its lowest over ±' +
+            formatSpread(close.band) + ' MHz around fn: type the middle of that band, or ' +
+            'read where X changes sign.');
+    }
+    if (have('loss') && Number.isFinite(close.lossCorrected)) {
+        said.push('The loss formula is a low-loss one and reads ' +
+            percent(close.lossBias) + ' low here: ' + format(close.lossCorrected, 3) +
+            ' dB per 100 ft with that taken out. The loss belongs to the frequency where ' +
+            'you tuned X to zero and read Ri.');
+    }
+    return said;
+}
+
+// Everything the panel shows for the record as it stands, and what the
+// report and the history keep of it.
+export function describe(record, target) {
+    const settings = resolutions();
+    const close = closeness(settings);
+    const {readings, results} = readingsAndResults(record, close);
+    return {readings, results, corrections: corrections(results, close, settings.placement),
+        close, values: record.values, settings: resolutionWords(), session: target.session,
+        started: target.started};
+}
+
+function fillTable(table, rows, withSpread) {
+    table.hidden = rows.length === 0;
+    table.tBodies[0].replaceChildren(...rows.map((row) => {
+        const tr = document.createElement('tr');
+        tr.dataset.key = row.key;
+        const th = document.createElement('th');
+        th.scope = 'row';
+        th.textContent = row.label;
+        tr.append(th);
+        const value = document.createElement('td');
+        value.className = 'value';
+        value.textContent = row.value + (withSpread && row.plusMinus ? ' ± ' + row.plusMinus :
+            '') + (row.unit ? ' ' + row.unit : '');
+        tr.append(value);
+        if (withSpread) {
+            const limit = document.createElement('td');
+            limit.className = 'limit';
+            if (row.limitedBy) {
+                // The column's heading, said again where a phone has no
+                // room for the heading row.
+                const label = document.createElement('span');
+                label.className = 'limit-label';
+                label.textContent = 'Set by ';
+                limit.append(label, row.limitedBy);
+            }
+            tr.append(limit);
+        }
+        return tr;
+    }));
+}
+
+// Shows what describe gave; extras are the helpers' findings, printed
+// with the report.
+export function show(shown, extras, version) {
+    current = shown;
+    fillTable($('readings-table'), shown.readings, false);
+    fillTable($('results-table'), shown.results, true);
+    const list = $('corrections');
+    list.replaceChildren(...shown.corrections.map((text) => {
+        const item = document.createElement('li');
+        item.textContent = text;
+        return item;
+    }));
+    list.hidden = shown.corrections.length === 0;
+    $('results-empty').hidden = shown.readings.length > 0;
+    $('plus-minus-note').hidden = shown.results.length === 0;
+    $('save').disabled = shown.readings.length === 0;
+    $('print').disabled = shown.readings.length === 0;
+    $('report-when').textContent = 'Measured ' + shown.started.toLocaleString() +
+        ' with coaxzo ' + version + '.';
+    showExtras(extras);
+    const news = shown.results.filter((row) => !announced.has(row.key));
+    if (news.length > 0) {
+        news.forEach((row) => announced.add(row.key));
+        $('announce').textContent = news.map((row) => row.label + ' ' + row.value +
+            (row.plusMinus ? ', plus or minus ' + row.plusMinus : '')).join('. ');
+    }
+}
+
+// The print-only lines under the results: the resonances found, and the
+// resolutions the ± comes from.
+export function showExtras(extras) {
+    const items = [];
+    if (extras.finder) {
+        items.push('Resonances found: ' + extras.finder.replace(/\n/g, '; ') + '.');
+    }
+    if (current !== null) {
+        items.push('Resolutions: ' + current.settings + '.');
+    }
+    $('report-extras').replaceChildren(...items.map((text) => {
+        const item = document.createElement('p');
+        item.textContent = text;
+        return item;
+    }));
+}
+
+export const shownNow = () => current;
+
+// A new run: an empty panel.
+export function reset() {
+    announced = new Set();
+    current = null;
+    $('readings-table').hidden = true;
+    $('results-table').hidden = true;
+    $('corrections').hidden = true;
+    $('plus-minus-note').hidden = true;
+    $('results-empty').hidden = false;
+    $('save').disabled = true;
+    $('print').disabled = true;
+    $('announce').textContent = '';
+    $('report-extras').replaceChildren();
+}
