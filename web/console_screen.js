@@ -114,6 +114,12 @@ function finishLine() {
     return out;
 }
 
+// The program's output is shown as it arrives, as a terminal shows it: the
+// view follows it to the bottom. (xterm follows only while its view is at
+// the bottom, and only keys typed at it bring it back; answers the page
+// types for the user are not.)
+const toBottom = () => term.scrollToBottom();
+
 // Shows text that the program wrote. The first part continues the line on
 // the screen and draws it again; the lines after it are new and written
 // once, as they stand.
@@ -121,7 +127,7 @@ export function showOutput(text) {
     const parts = text.split('\n');
     screen.current += parts[0];
     if (parts.length === 1) {
-        term.write(drawCurrent(false));
+        term.write(drawCurrent(false), toBottom);
         return;
     }
     let out = finishLine();
@@ -130,7 +136,7 @@ export function showOutput(text) {
         keepLine(line);
     }
     screen.current = parts[parts.length - 1];
-    term.write(out + drawCurrent(false));
+    term.write(out + drawCurrent(false), toBottom);
 }
 
 // Draws the whole screen again for new columns.

@@ -1,0 +1,314 @@
+"""The page's parts in headless Chromium, as a person at the bench meets
+them: each part starts empty with a new measurement, what is asked before
+the analysis is ready is answered once it is, a slip costs one answer, and
+nothing kept is lost without a second word. Then the smaller points: Tab,
+tap targets, the phone's "Set by", the Line list, the dark scheme, and a
+resolution that is not a positive number.
+
+The browser side is tests/web/page_driver.mjs.
+
+Usage: python3 tests/web_parts_test.py --page build/web/coaxzo.html --binary build/release/coaxzo
+"""
+
+import re
+import unittest
+
+from screens import Binary
+from web_companion_test import PHONE, phone, typed
+from web_page_test import ENTER, F0, FN, FN2, SCENARIOS, in_page
+
+PAGE = None
+WHOLE = SCENARIOS["whole measurement"]
+TO_FN = [{"wait": F0}, {"keys": "20\n"}, {"wait": ENTER}, {"keys": "\n"}, {"wait": FN}]
+# The README's worked example up to the length, as typed at the keyboard.
+TO_LENGTH = typed(["20", "", "19.308", "25.841", "", "", "", "", "49.576", "-6.924", "50.388",
+                   "-16.917", ""])
+
+# Every control a finger taps, with its size.
+TAP_TARGETS = """
+Array.from(document.querySelectorAll(
+    'button, select, input:not([type=radio]), textarea, summary, #finder fieldset label'))
+    .filter((e) => e.offsetParent !== null && !e.closest('.xterm'))
+    .map((e) => ({what: e.id || e.textContent.trim().slice(0, 30) || e.tagName,
+                  height: e.getBoundingClientRect().height,
+                  width: e.getBoundingClientRect().width}))
+"""
+# The Line list's width against its longest option's.
+LINE_LIST = """
+(() => {
+    const select = document.getElementById('cut-kind');
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = getComputedStyle(select).font;
+    const widest = Math.max(...Array.from(select.options)
+        .map((o) => context.measureText(o.textContent).width));
+    return {width: select.getBoundingClientRect().width, widest};
+})()
+"""
+SET_BY = """
+Array.from(document.querySelectorAll('#results-table .limit-label'))
+    .map((e) => ({shown: e.offsetParent !== null,
+                  size: parseFloat(getComputedStyle(e.parentElement).fontSize)}))
+"""
+
+
+def report_of(files):
+    return [text for name, text in files.items() if name.endswith(".txt")][0]
+
+
+class PartsResetWithTheRun(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        fn_by_finder = TO_FN + [
+            {"fill": {"#band-low": "18.273", "#band-high": "19.919"}},
+            {"until": "#finder-result", "text": "Type"}, {"click": "#finder-type"},
+            {"keys": "\n"}, {"wait": FN2}, {"keys": "25.841\n"}]
+        rest = WHOLE[WHOLE.index({"wait": "valid."}):]
+        scenarios = {
+            "two runs": fn_by_finder + rest + [
+                {"helpers": "first"}, {"click": "#again"}, {"wait": F0}, {"keys": "15\n"},
+                {"wait": ENTER}, {"keys": "\n"}, {"wait": FN}, {"idle": True},
+                {"helpers": "second"}, {"save": "second saved"},
+                {"click": "#console"}, {"press": ["ArrowUp", "ArrowUp"]},
+                {"check": "recalled"}],
+            # The analysis held back: the helpers are asked first.
+            "before the analysis": {"hold": True, "steps": TO_FN + [
+                {"fill": {"#band-low": "18.273", "#band-high": "19.919",
+                          "#cut-velf": "0.66", "#cut-mhz": "14.2"}},
+                {"helpers": "held"}, {"release": True},
+                {"until": "#cut-result"}, {"until": "#finder-result", "text": "Type"},
+                {"helpers": "released"}]},
+            "finder ways": TO_FN + [
+                {"helpers": "band"},
+                {"click": 'input[name="finder-how"][value="x_crossing"]'},
+                {"fill": {"#x-f1": "19.22", "#x-x1": "-0.585", "#x-f2": "19.22",
+                          "#x-x2": "0.388"}},
+                {"helpers": "x"},
+                {"click": 'input[name="finder-how"][value="parabola"]'},
+                {"helpers": "parabola"}],
+            "typed on a phone": {"viewport": phone(390, 844), "steps": TO_FN + [
+                {"fill": {"#band-low": "18.273", "#band-high": "19.919"}},
+                {"until": "#finder-result", "text": "Type"}, {"click": "#finder-type"},
+                {"visible": "19.096", "as": "typed"}]},
+        }
+        cls.page = in_page(scenarios, PAGE)
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_a_new_run_keeps_nothing_of_the_last_ones_helpers(self):
+        probes = self.result("two runs")["probes"]
+        self.assertRegex(probes["first"]["cutVelf"], r"^0\.6\d{3}$")
+        second = probes["second"]
+        self.assertEqual(second["cutVelf"], "")
+        self.assertEqual(second["cutMhz"], "15.000")
+        self.assertEqual(second["finder"], "")
+        self.assertEqual(second["finderHeading"], "Find the resonance: fn")
+        report = report_of(probes["second saved"])
+        self.assertIn("Frequency of interest f0: 15.000 MHz", report)
+        self.assertNotIn("19.096", report)
+        self.assertNotIn("Resonance found", report)
+        # Up recalls this run's answers, then the last run's.
+        self.assertIn("Enter that frequency, fn (in MHz):  7.287",
+                      self.result("two runs")["checks"]["recalled"])
+
+    def test_helpers_asked_before_the_analysis_answer_once_it_is_ready(self):
+        probes = self.result("before the analysis")["probes"]
+        self.assertEqual(probes["held"]["cut"], [])
+        self.assertEqual(probes["held"]["finder"], "Working it out…")
+        released = probes["released"]
+        self.assertTrue(released["finder"].startswith("Type 19.096 MHz"), released["finder"])
+        self.assertTrue(released["typeEnabled"])
+        self.assertIn("VF 0.6600", released["cut"][0])
+
+    def test_finder_shows_the_boxes_of_the_way_chosen_and_says_what_is_wrong(self):
+        probes = self.result("finder ways")["probes"]
+        self.assertEqual(probes["band"]["finderBoxesShown"], ["band-low"])
+        self.assertEqual(probes["x"]["finderBoxesShown"], ["x-f1"])
+        self.assertEqual(probes["parabola"]["finderBoxesShown"], ["r-points"])
+        self.assertIn("same frequency", probes["x"]["finder"])
+
+    def test_what_type_it_types_is_in_view_on_a_phone(self):
+        where = self.result("typed on a phone")["probes"]["typed"]
+        self.assertTrue(where["found"], where["rows"])
+        self.assertGreaterEqual(where["top"], where["area"]["top"] - 0.5)
+        self.assertLessEqual(where["bottom"], where["area"]["height"] + 0.5)
+
+
+class ASlipCostsOneAnswer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        scenarios = {
+            "fifty feet": TO_LENGTH + [
+                {"idle": True}, {"keys": "fifty\n"}, {"quiet": 300},
+                {"check": "held back"}, {"helpers": "warned"},
+                {"evaluate": "document.getElementById('answer-warning').textContent",
+                 "as": "warning"},
+                {"past warning": True}, {"wait": "The Velocity Factor = 0.0000"},
+                {"wait": ENTER}, {"click": "#end-input"}, {"click": "#end-input-yes"},
+                {"ended": True},
+                {"evaluate": "Array.from(document.getElementById('retype-upto').options)"
+                             ".map((o) => o.textContent)", "as": "offered"},
+                {"evaluate": "(() => { const s = document.getElementById('retype-upto');"
+                             " s.selectedIndex = Array.from(s.options).findIndex((o) =>"
+                             " o.textContent.endsWith('fifty')) - 1; return s.value; })()",
+                 "as": "chosen"},
+                {"click": "#retype-start"}, {"wait": "calculate VF:   "}, {"idle": True},
+                {"check": "retyped"}, {"keys": "50\n"}, {"wait": "The Velocity Factor = 0.6642"},
+                {"panel": "after"}],
+        }
+        for answer, at in (("2O", F0), ("19,308", FN), ("-50", "calculate VF:   ")):
+            steps = TO_LENGTH if at != F0 and at != FN else TO_FN if at == FN else [{"wait": F0}]
+            scenarios["warn " + answer] = steps + [
+                {"idle": True}, {"keys": answer + "\n"},
+                {"until": "#answer-warning", "text": "ENTER again"},
+                {"evaluate": "document.getElementById('answer-warning').textContent",
+                 "as": "warning"}]
+        cls.page = in_page(scenarios, PAGE)
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_the_length_typed_again_after_a_slip(self):
+        result = self.result("fifty feet")
+        probes = result["probes"]
+        # Held back: the console shows the answer still being typed.
+        prompt = "Enter the length of the line (in feet) to calculate VF:   "
+        self.assertIn(prompt + "fifty", result["checks"]["held back"])
+        self.assertIn("not a number", probes["warning"])
+        self.assertTrue(any(o.endswith("fifty") for o in probes["offered"]))
+        # Retyped up to the answer before the slip: the program asks for the
+        # length again, with every reading as it was.
+        self.assertIn(prompt.rstrip(), [row.rstrip() for row in result["checks"]["retyped"]])
+        readings = {r["key"]: r["cells"][1] for r in probes["after"]["readings"]}
+        self.assertEqual(readings["Xf2raw"], "-16.917")
+        self.assertEqual(readings["Feet"], "50.000 ft")
+        velf = [r for r in probes["after"]["results"] if r["key"] == "velf"][0]
+        self.assertTrue(velf["cells"][1].startswith("0.6642 ±"))
+
+    def test_answers_that_are_not_plain_numbers_are_said_before_they_are_sent(self):
+        for answer, words in (("2O", "read 2 and stop at “O”"),
+                              ("19,308", "use a point for decimals"),
+                              ("-50", "cannot be right")):
+            with self.subTest(answer):
+                self.assertIn(words, self.result("warn " + answer)["probes"]["warning"])
+
+
+class SavedWorkStays(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        scenarios = {
+            "history": [{"wait": F0}, {"click": "#delete-all"}, {"click": "#console"}] + WHOLE + [
+                {"click": '#history-list button[aria-label^="Open"]'},
+                {"evaluate": "document.querySelector('.history-report').textContent",
+                 "as": "opened"},
+                {"save": "saved from the list",
+                 "button": '#history-list button[aria-label^="Save"]'},
+                {"click": "#delete-all"}, {"history": "deleted"},
+                {"evaluate": "document.getElementById('history-undo-words').textContent",
+                 "as": "undo words"},
+                {"click": "#history-undo-button"}, {"history": "undone"},
+                {"reload": True}, {"wait": F0}, {"history": "after reload"}],
+            "unfinished run kept": [{"wait": F0}, {"click": "#delete-all"},
+                                    {"click": "#console"}] + TO_FN + [
+                {"keys": "19.308\n"}, {"wait": FN2},
+                {"until": "#history-list", "text": "not finished"},
+                {"reload": True}, {"wait": F0},
+                {"history": "after reload"}],
+            "print": WHOLE + [{"print": "printed"}],
+        }
+        cls.page = in_page(scenarios, PAGE)
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_a_kept_measurement_opens_saves_and_deleting_all_can_be_undone(self):
+        probes = self.result("history")["probes"]
+        self.assertIn("Velocity factor: 0.6642 ±", probes["opened"])
+        self.assertIn("Enter the measured R in ohms   7.287", probes["opened"])
+        self.assertIn("Velocity factor: 0.6642 ±", report_of(probes["saved from the list"]))
+        self.assertEqual(probes["deleted"], [])
+        self.assertEqual(probes["undo words"], "Deleted all 1 measurement.")
+        self.assertEqual(len(probes["undone"]), 1)
+        self.assertEqual(probes["after reload"], probes["undone"])
+
+    def test_a_run_cut_short_by_a_reload_is_kept(self):
+        kept = self.result("unfinished run kept")["probes"]["after reload"]
+        self.assertEqual(len(kept), 1)
+        self.assertRegex(kept[0], r"f0 20\.000 MHz.*\(not finished\)")
+
+    def test_print_carries_the_resolutions(self):
+        printed = self.result("print")["probes"]["printed"]
+        self.assertIn("Resolutions: analyzer frequency step 1 kHz", printed)
+
+
+class SmallerPoints(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        zo_at = WHOLE.index({"check": "Zo"})
+        scenarios = {
+            "tab": [{"wait": F0}, {"press": ["Tab"]},
+                    {"evaluate": "document.activeElement === document.querySelector("
+                                 "'.xterm-helper-textarea')", "as": "still in the console"}],
+            "phone": {"viewport": phone(390, 844), "steps": WHOLE + [
+                {"click": "#settings summary"}, {"evaluate": TAP_TARGETS, "as": "targets"},
+                {"evaluate": LINE_LIST, "as": "line list"},
+                {"evaluate": SET_BY, "as": "set by"}]},
+            "dark": {"steps": [{"scheme": "dark"}] + WHOLE[:zo_at] + [{"axe": "at Zo"}]
+                     + WHOLE[zo_at:] + [{"click": "#settings summary"}, {"axe": "filled"},
+                                        {"evaluate": "getComputedStyle(document.body)"
+                                                     ".backgroundColor", "as": "background"}]},
+            "resolution refused": [
+                {"wait": F0}, {"click": "#settings summary"},
+                {"fill": {"#set-frequency": "-5"}},
+                {"evaluate": "document.getElementById('set-frequency-why').textContent",
+                 "as": "why"},
+                {"evaluate": "JSON.parse(localStorage.getItem('coaxzo-settings') || '{}')",
+                 "as": "kept"}],
+        }
+        cls.page = in_page(scenarios, PAGE)
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_tab_moves_on_from_the_console(self):
+        self.assertFalse(self.result("tab")["probes"]["still in the console"])
+
+    def test_phone_tap_targets_line_list_and_set_by(self):
+        probes = self.result("phone")["probes"]
+        small = [t for t in probes["targets"] if t["height"] < 44 - 0.5]
+        self.assertEqual(small, [])
+        self.assertGreater(len(probes["targets"]), 10)
+        line = probes["line list"]
+        self.assertGreaterEqual(line["width"], line["widest"] + 20)
+        self.assertTrue(probes["set by"])
+        for label in probes["set by"]:
+            self.assertTrue(label["shown"])
+            self.assertGreaterEqual(label["size"], 14)
+
+    def test_dark_scheme_is_dark_and_passes_axe(self):
+        probes = self.result("dark")["probes"]
+        channels = [int(c) for c in re.findall(r"\d+", probes["background"])[:3]]
+        self.assertLess(max(channels), 60)
+        for when in ("at Zo", "filled"):
+            with self.subTest(when):
+                self.assertEqual(probes[when], [])
+
+    def test_a_resolution_that_is_not_positive_is_refused_with_a_word(self):
+        probes = self.result("resolution refused")["probes"]
+        self.assertIn("above zero", probes["why"])
+        self.assertIn("Still using 1", probes["why"])
+        self.assertNotEqual(probes["kept"].get("frequency_khz"), -5)
+
+
+if __name__ == "__main__":
+    args = Binary.parse_args()
+    PAGE = Binary.page
+    unittest.main(argv=args)
