@@ -4,7 +4,6 @@
 // end on, Ctrl-D on an empty line ends input. The program's lines are
 // wrapped at blanks to the columns the screen has room for, and wrapped
 // again when the screen changes.
-/* global Terminal */
 import {CONTROL, splitKeys} from './keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from './line_editor.js';
 import {rowsText, wrapRows} from './line_wrap.js';

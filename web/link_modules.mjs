@@ -22,12 +22,11 @@ function parse(folder, file) {
     const text = readFileSync(join(folder, file), 'utf8');
     const imports = [];
     const body = text.replace(IMPORT, (whole, names, from) => {
-        const bindings = names.split(',').map((name) => name.trim()).filter(Boolean)
-            .map((name) => {
-                const [imported, local] = name.split(/\s+as\s+/);
-                return imported === (local || imported) ? imported : imported + ': ' + local;
-            });
-        imports.push(from);
+        const pairs = names.split(',').map((name) => name.trim()).filter(Boolean)
+            .map((name) => name.split(/\s+as\s+/));
+        const bindings = pairs.map(([imported, local]) =>
+            (imported === (local || imported) ? imported : imported + ': ' + local));
+        imports.push({from, names: pairs.map(([imported]) => imported)});
         return 'const {' + bindings.join(', ') + '} = ' + scopeName(from) + ';';
     });
     const exported = [];
@@ -54,8 +53,13 @@ export function linkModules(folder, entry) {
         }
         const module = parse(folder, file);
         parsed.set(file, module);
-        for (const from of module.imports) {
+        for (const {from, names} of module.imports) {
             visit(from, path.concat(file));
+            const missing = names.filter((name) => !parsed.get(from).exported.includes(name));
+            if (missing.length > 0) {
+                throw new Error(file + ' imports ' + missing.join(', ') + ' that ' + from +
+                    ' does not export');
+            }
         }
         order.push(module);
     };

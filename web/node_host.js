@@ -2,7 +2,6 @@
 // and output as they are (a file, a pipe or a terminal), read and written
 // through node's fs, and the program's exit status as node's. Joined to the
 // front of build/web/coaxzo.cjs.
-/* global Module */
 const coaxzoFs = require('fs');
 const coaxzoTty = require('tty');
 

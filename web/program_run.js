@@ -2,7 +2,6 @@
 // WebAssembly module, whose reads are answered with the lines typed, one
 // line per read, so that the program sees an interactive console exactly
 // as on a Linux terminal. Only the current run reaches the screen.
-/* global createCoaxzo */
 import {afterDrawn, onKeys, showOutput} from './console_screen.js';
 
 const SESSION_LIMIT = 1 << 20;  // characters of a session kept for the report

@@ -3,7 +3,6 @@
 // under a name that changes with every build; a new build's worker takes
 // over and deletes the caches of earlier ones. build_page.mjs writes the
 // name and the list of files in.
-/* eslint-env serviceworker */
 const CACHE = '@CACHE@';
 const FILES = '@FILES@';
 

@@ -358,8 +358,8 @@ async function runScenario(browser, url, scenario) {
         if (scenario.hold) {
             // The analysis module waits for this promise before it starts.
             await page.evaluateOnNewDocument(() => {
-                window.coaxzoHold = new Promise((resolve) => {
-                    window.coaxzoRelease = resolve;
+                window.coaxzoHold = new Promise((release) => {
+                    window.coaxzoRelease = release;
                 });
             });
         }

@@ -1,0 +1,173 @@
+// The page's pure rules under node's test runner: how the program's lines
+// wrap, which keys the line editor takes, what the program makes of an
+// answer, how figures and dates are written, and how the parts are linked.
+import assert from 'node:assert/strict';
+import {mkdtempSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {describe, test} from 'node:test';
+
+import {answerWarning, readNumber} from '../../web/answer_check.js';
+import {csvText, feetAndInches, positiveNumber, spreadDecimals, stamp, typedNumber}
+    from '../../web/formatting.js';
+import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
+import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/line_editor.js';
+import {rowsText} from '../../web/line_wrap.js';
+import {linkModules} from '../../web/link_modules.mjs';
+
+describe('wrapping the program\'s lines', () => {
+    const zo = 'Zf1=49.576 +j -0.377     Zf2=50.388 +j -0.782';
+    test('a row never ends with "+j", nor starts with the blanks of a break', () => {
+        for (const width of [20, 25, 30, 33, 40, 44, 45]) {
+            for (const row of rowsText(zo, width)) {
+                assert.ok(row.length <= width, row);
+                assert.ok(!/\+j$/.test(row), 'ends with +j at ' + width + ': ' + row);
+                assert.ok(!row.startsWith(' '), 'starts with a blank at ' + width + ': ' + row);
+            }
+        }
+        assert.deepEqual(rowsText(zo, 33).map((row) => row.trimEnd()),
+            ['Zf1=49.576 +j -0.377', 'Zf2=50.388 +j -0.782']);
+    });
+    test('words are kept whole, and only a word longer than a row is cut', () => {
+        assert.deepEqual(rowsText('Please press ENTER to go on', 12),
+            ['Please press', 'ENTER to go', 'on']);
+        assert.deepEqual(rowsText('-'.repeat(25), 10), ['-'.repeat(10), '-'.repeat(10),
+            '-'.repeat(5)]);
+        assert.deepEqual(rowsText('', 10), ['']);
+    });
+});
+
+describe('keys', () => {
+    test('escape sequences run to their end and are taken whole', () => {
+        const cases = [['\x1b[Dx', 3], ['\x1bODx', 3], ['\x1b[3~x', 4], ['\x1b[15~x', 5],
+            ['\x1b[1;5Cx', 6], ['\x1bbx', 2], ['\x1b', 1], ['\x1b[', 2], ['\x1bO', 2]];
+        for (const [data, length] of cases) {
+            assert.equal(escapeLength(data, 0), length, JSON.stringify(data));
+        }
+    });
+    test('editing keys by name, every other sequence dropped, Alt+key too', () => {
+        assert.deepEqual(splitKeys('1\x1b[D\x1bb\x1b[15~2'), [{character: '1'}, {name: 'left'},
+            {name: null}, {name: null}, {character: '2'}]);
+        assert.deepEqual(splitKeys('\x1bOH\x1b[4~\x1b[3~\x1b[A\x1b[B\x1b[C').map((k) => k.name),
+            ['home', 'end', 'delete', 'up', 'down', 'right']);
+        assert.equal(CONTROL.END_OF_INPUT, '\x04');
+    });
+});
+
+describe('the line editor', () => {
+    const typed = (editor, text) => {
+        for (const character of text) {
+            insert(editor, character);
+        }
+    };
+    test('Left, Right, Home, End, Delete and Backspace edit where the cursor is', () => {
+        const editor = newEditor();
+        typed(editor, '20');
+        editKey(editor, 'left');
+        editKey(editor, 'left');
+        editKey(editor, 'right');
+        typed(editor, '1');
+        assert.equal(editor.text.join(''), '210');
+        editKey(editor, 'home');
+        editKey(editor, 'delete');
+        editKey(editor, 'end');
+        assert.equal(erase(editor), true);
+        assert.equal(editor.text.join(''), '1');
+        editKey(editor, 'home');
+        assert.equal(erase(editor), false);
+    });
+    test('Up recalls earlier answers, of earlier runs too, and Down the draft', () => {
+        const kept = [];
+        const first = newEditor(kept);
+        typed(first, '7.287');
+        assert.equal(take(first), '7.287');
+        assert.equal(take(first), '');
+        const second = newEditor(kept);
+        typed(second, '15');
+        take(second);
+        typed(second, '1');
+        editKey(second, 'up');
+        assert.equal(second.text.join(''), '15');
+        editKey(second, 'up');
+        assert.equal(second.text.join(''), '7.287');
+        assert.equal(editKey(second, 'up'), false);
+        editKey(second, 'down');
+        editKey(second, 'down');
+        assert.equal(second.text.join(''), '1');
+        setAnswer(second, '');
+        assert.equal(second.cursor, 0);
+    });
+});
+
+describe('what the program makes of an answer', () => {
+    test('a number read as the console reads it', () => {
+        const cases = [['20', 20, ''], ['  -6.924', -6.924, ''], ['2O', 2, 'O'],
+            ['19,308', 19, ',308'], ['.5', 0.5, ''], ['5.', 5, ''], ['1e3x', 1000, 'x'],
+            ['1e', 1, ''], ['+-1', null, '-1'], ['fifty', null, 'fifty'], ['', null, '']];
+        for (const [text, value, rest] of cases) {
+            assert.deepEqual(readNumber(text), {value, rest}, text);
+        }
+    });
+    test('a warning for what is not a plain number or cannot be right', () => {
+        const cases = [
+            ['fifty', 'length', /not a number/], ['2O', 'number', /read 2 and stop at “O”/],
+            ['19,308', 'number', /use a point for decimals/],
+            ['-50', 'length', /cannot be right.*negative/], ['0', 'length', /zero/],
+            ['-1', 'resistance', /cannot be right/],
+            ['50', 'length', /^$/], ['0', 'resistance', /^$/], ['-6.924', 'number', /^$/],
+            ['', 'length', /^$/], ['anything', null, /^$/]];
+        for (const [answer, expecting, words] of cases) {
+            assert.match(answerWarning(answer, expecting), words, answer);
+        }
+    });
+});
+
+describe('figures and dates', () => {
+    test('a tape\'s feet and inches, a length short by them too', () => {
+        assert.equal(feetAndInches(8, 1, 3), '8 ft 1 3/8 in');
+        assert.equal(feetAndInches(-58, -3, -4), '58 ft 3 1/2 in');
+        assert.equal(feetAndInches(0, 0, 0), '0 ft 0 in');
+    });
+    test('two significant figures of a spread', () => {
+        assert.deepEqual([0.0031, 0.17, 2.5, 0.059, 12].map(spreadDecimals), [4, 2, 1, 3, 0]);
+    });
+    test('a date as the report writes it: the month as people count it', () => {
+        assert.equal(stamp(new Date(2026, 11, 25, 9, 5)), '2026-12-25 09:05');
+    });
+    test('boxes: a decimal comma, and a resolution that is not positive', () => {
+        assert.equal(typedNumber(' 19,3 '), 19.3);
+        assert.ok(Number.isNaN(typedNumber('')));
+        assert.equal(positiveNumber('0.5').value, 0.5);
+        assert.match(positiveNumber('-5').why, /above zero/);
+        assert.match(positiveNumber('abc').why, /Not a number/);
+        assert.match(positiveNumber('').why, /Type a number/);
+    });
+    test('CSV quotes what needs it and ends lines with CR LF', () => {
+        assert.equal(csvText([['a', 'b,c'], ['say "x"', '']]), 'a,"b,c"\r\n"say ""x""",\r\n');
+    });
+});
+
+describe('linking the parts', () => {
+    const folder = mkdtempSync(join(tmpdir(), 'coaxzo-link-'));
+    const write = (name, text) => writeFileSync(join(folder, name), text);
+    test('each module once, in the order of its imports, in a scope of its own', () => {
+        write('a.js', 'export const one = 1;\nexport function two() { return 2; }\n');
+        write('b.js', 'import {one, two as deux} from \'./a.js\';\nexport const three = one + ' +
+            'deux();\n');
+        write('main.js', 'import {one} from \'./a.js\';\nimport {three} from \'./b.js\';\n' +
+            'globalThis.linked = [one, three];\n');
+        const script = linkModules(folder, 'main.js');
+        assert.equal(script.match(/^\/\/ a\.js$/gm).length, 1);
+        new Function(script)();
+        assert.deepEqual(globalThis.linked, [1, 3]);
+    });
+    test('an import of what is not exported, a cycle, or an unknown form is refused', () => {
+        write('c.js', 'import {four} from \'./a.js\';\n');
+        assert.throws(() => linkModules(folder, 'c.js'), /imports four that a\.js does not/);
+        write('d.js', 'import {e} from \'./e.js\';\nexport const d = 1;\n');
+        write('e.js', 'import {d} from \'./d.js\';\nexport const e = 1;\n');
+        assert.throws(() => linkModules(folder, 'd.js'), /import each other/);
+        write('f.js', 'export default 1;\n');
+        assert.throws(() => linkModules(folder, 'f.js'), /does not understand/);
+    });
+});
