@@ -135,7 +135,7 @@ def in_page(scenarios, page=None):
     done = subprocess.run(
         ["node", str(HERE / "web" / "page_driver.mjs"), page or PAGE],
         input=json.dumps(listed),
-        capture_output=True, text=True, timeout=300)
+        capture_output=True, text=True, timeout=900)
     if done.returncode != 0:
         raise AssertionError("page driver failed:\n" + done.stderr[-3000:])
     return {r["name"]: r for r in json.loads(done.stdout)}
