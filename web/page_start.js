@@ -15,7 +15,7 @@ import {
     scheduleFit, screenRows, typeKeys,
 } from './console_screen.js';
 import {CONTROL} from './keys.js';
-import {entries as historyEntries, keep, onRetype, show as showHistory} from './history.js';
+import {keep, onRetype, show as showHistory} from './history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
 import {entryOf, saveReport} from './report.js';
 import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
@@ -275,4 +275,3 @@ companionReady = () => {
         setTimeout(showCompanion, 50)));
 };
 setTimeout(showCompanion, 3000);  // in case the program cannot start
-hooks.historyCount = () => historyEntries().length;
