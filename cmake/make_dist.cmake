@@ -9,6 +9,16 @@
 # what they make, and the archives list their files in one order.
 cmake_minimum_required(VERSION 3.19)
 
+# Packages named after the last commit are made from it alone: a tree with
+# a change not committed, or a file git does not know of, is refused, with
+# the files named.
+execute_process(COMMAND ${GIT} -C ${SOURCE} status --porcelain
+                OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT changes STREQUAL "")
+    message(FATAL_ERROR "The release step makes packages from the committed sources only, "
+            "and these differ from the last commit (commit them, or stash them):\n${changes}")
+endif()
+
 execute_process(COMMAND ${GIT} -C ${SOURCE} log -1 --format=%ct
                 OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
