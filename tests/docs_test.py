@@ -153,6 +153,13 @@ class Install(unittest.TestCase):
             example = ROOT / "examples" / "rg6_100ft.txt"
             self.assertEqual(transcript_lines(example, Binary.runner + [str(installed)]),
                              transcript_lines(example))
+            # Every document and picture the installed guide links to is
+            # installed beside it.
+            if not Binary.is_windows():
+                for guide_file in [docs / "README.md"] + list((docs / "docs").glob("*.md")):
+                    for link in re.findall(r"\]\(([^)#:]+)\)", guide_file.read_text()):
+                        self.assertTrue((guide_file.parent / link).is_file(),
+                                        "%s links %s" % (guide_file.name, link))
             # Nothing goes outside the prefix.
             manifest = pathlib.Path(Binary.build_dir) / "install_manifest.txt"
             for installed_file in manifest.read_text().split():

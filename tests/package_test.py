@@ -117,6 +117,10 @@ class Package(unittest.TestCase):
         self.assertEqual(guide, (ROOT / "docs" / "README-windows.txt").read_bytes())
         self.assertEqual(guide.count(b"\n"), guide.count(b"\r\n"))
         self.assertIn(b"Get-Content examples\\rg58_50ft.txt | .\\coaxzo.exe", guide)
+        # It names everything the folder holds, the page too.
+        words = guide.decode("ascii").replace("\r\n", " ")
+        for name in sorted(p.name for p in top.iterdir()):
+            self.assertIn(name, words)
         self.assert_runs_examples(ARGS.runner + [str(top / "coaxzo.exe")], top / "examples")
 
 
