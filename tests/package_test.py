@@ -6,6 +6,7 @@ Each package named is unpacked into a temporary folder and checked.
 """
 
 import argparse
+import os
 import pathlib
 import re
 import shlex
@@ -84,6 +85,9 @@ class Package(unittest.TestCase):
         if shutil.which("lintian"):
             done = subprocess.run(["lintian", ARGS.deb], capture_output=True, text=True)
             self.assertNotRegex(done.stdout, r"(?m)^E:", done.stdout)
+        if not ARGS.runner:
+            self.assert_menu_entry_waits(root / "usr/share/applications/coaxzo.desktop",
+                                         root / "usr/bin")
         self.assert_holds_the_page(root / "usr/share/coaxzo/coaxzo.html")
         self.assert_runs_examples(ARGS.runner + [str(root / "usr/bin/coaxzo")],
                                   root / "usr/share/doc/coaxzo/examples")
@@ -101,6 +105,31 @@ class Package(unittest.TestCase):
         self.assert_holds_the_page(top / "share/coaxzo/coaxzo.html")
         self.assert_runs_examples(ARGS.runner + [str(top / "bin/coaxzo")],
                                   top / "share/doc/coaxzo/examples")
+
+    def assert_menu_entry_waits(self, entry, bin_dir):
+        """The menu's terminal closes when its command ends: the command
+        waits for ENTER after the run, with a line that says so."""
+        command = re.search(r"(?m)^Exec=(.*)$", entry.read_text()).group(1)
+        env = dict(os.environ, PATH=str(bin_dir) + os.pathsep + os.environ["PATH"])
+        started = subprocess.Popen(shlex.split(command), stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, env=env)
+        try:
+            # A whole run, from the example readings; the ENTER comes later.
+            started.stdin.write((ROOT / "examples" / "rg58_50ft.txt").read_bytes())
+            started.stdin.flush()
+            seen = b""
+            while b"Press ENTER to close this window." not in seen:
+                chunk = started.stdout.read1(4096)
+                self.assertTrue(chunk, "ended without the closing line: %r" % seen[-200:])
+                seen += chunk
+            with self.assertRaises(subprocess.TimeoutExpired):
+                started.wait(timeout=0.5)  # still waiting for ENTER
+            started.stdin.write(b"\n")
+            started.stdin.close()
+            self.assertEqual(started.wait(timeout=10), 0)
+        finally:
+            started.kill()
+            started.wait()
 
     def test_zip(self):
         if not ARGS.zip:
