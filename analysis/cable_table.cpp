@@ -5,6 +5,8 @@
 
 #include "analysis/cable_rows.h"
 
+namespace analysis {
+
 std::size_t CableCount()
 {
     return sizeof kCableRows / sizeof kCableRows[0];
@@ -55,3 +57,5 @@ std::vector<CableMatch> NearestCables(double zo, double velf, double loss_db, do
     }
     return nearest;
 }
+
+}  // namespace analysis

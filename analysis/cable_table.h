@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace analysis {
+
 struct CableRow {
     const char* name;
     double zo;      // nominal, ohms
@@ -43,3 +45,5 @@ constexpr double kLossTolerance = 0.25;
 // loss_db is ignored when it or loss_mhz is not above zero.
 std::vector<CableMatch> NearestCables(double zo, double velf, double loss_db, double loss_mhz,
                                       std::size_t count);
+
+}  // namespace analysis

@@ -11,6 +11,8 @@
 
 #include "measurement/physical_constants.h"
 
+namespace analysis {
+
 double WavelengthsOf(CutKind kind, double count)
 {
     switch (kind) {
@@ -61,3 +63,5 @@ FeetAndInches ToFeetAndInches(double metres)
     length.eighths = total % 8;
     return length;
 }
+
+}  // namespace analysis

@@ -3,6 +3,8 @@
 // resonance.
 #pragma once
 
+namespace analysis {
+
 // The electrical length wanted.
 enum class CutKind {
     kQuarterWave,   // a quarter-wave stub
@@ -46,3 +48,5 @@ Cut WorkOutCut(double phase_velf, double mhz, CutKind kind, double count, double
 
 // Metres as feet and inches to the nearest eighth of an inch.
 FeetAndInches ToFeetAndInches(double metres);
+
+}  // namespace analysis

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace analysis {
+
 namespace {
 
 // The least-squares parabola's vertex, or not a number when R does not
@@ -147,3 +149,5 @@ const char* FinderRefusalText(FinderRefusal refusal)
     }
     return "";
 }
+
+}  // namespace analysis

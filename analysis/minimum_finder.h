@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace analysis {
+
 // The ways the finder takes readings: the edges of the band of lowest R,
 // X on each side of its sign change, or three or more R readings.
 enum class FinderWay { kBandMiddle, kXCrossing, kParabola };
@@ -11,12 +13,12 @@ enum class FinderWay { kBandMiddle, kXCrossing, kParabola };
 // Why a reading of a resonance was refused.
 enum class FinderRefusal {
     kNone,
-    kBandReversed,  // the band's upper edge is not above its lower one
-    kSameSign,      // the two X readings do not lie on both sides of zero
+    kBandReversed,   // the band's upper edge is not above its lower one
+    kSameSign,       // the two X readings do not lie on both sides of zero
     kSameFrequency,  // the two X readings were taken at one frequency
-    kTooFewPoints,  // fewer than three readings at different frequencies
-    kNotAMinimum,   // R does not curve upward through the readings
-    kNotBracketed,  // the lowest R lies outside the readings
+    kTooFewPoints,   // fewer than three readings at different frequencies
+    kNotAMinimum,    // R does not curve upward through the readings
+    kNotBracketed,   // the lowest R lies outside the readings
 };
 constexpr int kFinderRefusalCount = static_cast<int>(FinderRefusal::kNotBracketed) + 1;
 
@@ -46,3 +48,5 @@ Resonance FindParabolaVertex(const double* mhz, const double* ohms, std::size_t 
 
 // The user's words for a refusal.
 const char* FinderRefusalText(FinderRefusal refusal);
+
+}  // namespace analysis

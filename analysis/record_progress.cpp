@@ -10,9 +10,14 @@
 
 #include "measurement/attenuation.h"
 
+namespace analysis {
+
 namespace {
 
-#define COAXZO_FIELD(name, stage) {#name, offsetof(LineRecord, name), true, Stage::stage}
+#define COAXZO_FIELD(name, stage)                             \
+    {                                                         \
+#name, offsetof(LineRecord, name), true, Stage::stage \
+    }
 const RecordField kFields[] = {
     COAXZO_FIELD(f0, kF0),
     COAXZO_FIELD(fn, kFn),
@@ -116,3 +121,5 @@ bool LossCannotBeCalculated(const LineRecord& line, bool ended)
     return StageReached(line, ended) >= static_cast<int>(Stage::kRi) &&
            !std::isfinite(LossDbPer100Ft(line));
 }
+
+}  // namespace analysis

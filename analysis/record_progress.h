@@ -10,6 +10,8 @@
 
 #include "measurement/line_record.h"
 
+namespace analysis {
+
 // The answers of a run, in the order the dialogue asks for them; each
 // stage also stands for the fields the program computes right after it.
 enum class Stage {
@@ -51,3 +53,5 @@ bool FieldKnown(const LineRecord& line, const RecordField& field, bool ended);
 bool ZoCannotBeCalculated(const LineRecord& line, bool ended);
 bool VelocityFactorCannotBeCalculated(const LineRecord& line, bool ended);
 bool LossCannotBeCalculated(const LineRecord& line, bool ended);
+
+}  // namespace analysis

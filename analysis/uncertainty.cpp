@@ -28,6 +28,8 @@
 
 #include "measurement/attenuation.h"
 
+namespace analysis {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -176,7 +178,7 @@ double Partial(const LineRecord& line, Input input, Output output)
                 return -LossDbPer100Ft(line) / line.Feet;
             return 0;
         case Input::kRi:
-            return output == Output::kLoss ? 100 / (line.Ro * line.Feet * 0.1151) : 0;
+            return output == Output::kLoss ? 100 / (line.Ro * line.Feet * kNepersPerDecibel) : 0;
     }
     return 0;
 }
@@ -270,3 +272,5 @@ const char* LimitName(Limit limit)
     }
     return "";
 }
+
+}  // namespace analysis

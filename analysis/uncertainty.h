@@ -9,6 +9,8 @@
 
 #include "measurement/line_record.h"
 
+namespace analysis {
+
 // Where the user read fn and fn+2 on the analyzer.
 enum class Placement {
     kXSignChange,  // where X changes sign: sharp, and unbiased
@@ -90,3 +92,5 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
 
 // The user's words for what limits a spread.
 const char* LimitName(Limit limit);
+
+}  // namespace analysis

@@ -30,7 +30,8 @@ function(coaxzo_cable_table csv header)
     file(WRITE ${header}.new
         "// The table of common cables, written from analysis/cables.csv by the build.\n"
         "#pragma once\n\n#include \"analysis/cable_table.h\"\n\n"
-        "inline constexpr CableRow kCableRows[] = {\n${rows}};\n")
+        "namespace analysis {\n\ninline constexpr CableRow kCableRows[] = {\n${rows}};\n\n"
+        "}  // namespace analysis\n")
     # Only a changed table touches the header.
     configure_file(${header}.new ${header} COPYONLY)
     file(REMOVE ${header}.new)

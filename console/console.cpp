@@ -251,6 +251,9 @@ void CloseConsole()
         ConsoleClosesWithProgram(input.fd)) {
         Print("\nPress ENTER to close this window.");
         FlushInput();
+        // A console's end of input (Ctrl-Z, then ENTER) is not final: its
+        // next read still waits for a line, and the window must wait too.
+        input.at_end = false;
         LineBuffer ignored = "";
         GetLine(ignored);  // one line, or the end of input
     }

@@ -1,7 +1,9 @@
 // The seam between the console and the system it runs on: reading the next
 // block or line of input, writing output, and telling an interactive console
-// from a file or pipe. One source file per platform family implements it; nothing else
-// in the program includes a system header.
+// from a file or pipe. One source file per platform family implements it;
+// nothing else in the console program includes a system header. (The page's
+// two WebAssembly entries in web/ include Emscripten's own, to reach the
+// page.)
 #pragma once
 
 #include <cstddef>
@@ -39,5 +41,5 @@ IoResult ReadSome(int fd, char* buffer, std::size_t size);
 // Writes at most size bytes of data to fd, waiting until it takes some.
 IoResult WriteSome(int fd, const char* data, std::size_t size);
 
-// The system's words for an error code of WriteSome.
+// The system's words for an error code of ReadSome or WriteSome.
 const char* ErrorText(int error);

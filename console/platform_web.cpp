@@ -26,7 +26,7 @@ EM_JS(int, HostInteractive, (), { return Module.coaxzoInteractive ? 1 : 0; });
 // The host's words for one of its error codes, written into text: the
 // codes are the host's own (node's differ between Linux and Windows).
 EM_JS(void, HostErrorText, (int error, char* text, int size), {
-    const words = Module.coaxzoErrorText ? Module.coaxzoErrorText(error) : 'write failed';
+    const words = Module.coaxzoErrorText ? Module.coaxzoErrorText(error) : 'input or output failed';
     stringToUTF8(words, text, size);
 });
 

@@ -12,6 +12,8 @@
 #include "measurement/measurement_run.h"
 #include "tests/console_harness.h"
 
+using namespace analysis;  // NOLINT: the file is all about it
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     OpenConsoleOnFile(std::string(reinterpret_cast<const char*>(data), size));

@@ -2,7 +2,7 @@
 //
 // A shorted line k half wavelengths long presents Zin = Zo tanh(alpha l),
 // nearly the pure resistance Ro alpha l for a low-loss line; so alpha in
-// nepers is R / (Ro l), and 0.1151 nepers make one decibel.
+// nepers is R / (Ro l), and kNepersPerDecibel nepers make one decibel.
 #include "measurement/attenuation.h"
 
 #include <cmath>

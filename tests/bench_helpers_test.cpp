@@ -14,6 +14,8 @@
 #include "measurement/measurement_run.h"
 #include "tests/console_harness.h"
 
+using namespace analysis;  // NOLINT: the file is all about it
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -146,6 +148,16 @@ TEST(CutLengths, TrimTheMeasuredCableToANewResonance)
 // Naming the cable
 // ---------------------------------------------------------------------------
 
+// The table's row of that name: the tests do not depend on the rows' order.
+const CableRow& RowNamed(const std::string& name)
+{
+    for (std::size_t row = 0; row < CableCount(); ++row)
+        if (CableAt(row).name == name)
+            return CableAt(row);
+    ADD_FAILURE() << "no row " << name;
+    return CableAt(0);
+}
+
 std::string NameOf(const CableMatch& match)
 {
     return CableAt(match.row).name;
@@ -164,8 +176,9 @@ TEST(CableTable, EveryRowHasItsFiguresAndWhereTheyComeFrom)
     }
     // RG-58: 1.4 dB at 10 MHz and 4.9 at 100, each scaled as the square
     // root of frequency from the nearer: 1.980 at 20 MHz, 3.465 at 50.
-    EXPECT_NEAR(TableLoss(CableAt(0), 20), 1.980, 0.001);
-    EXPECT_NEAR(TableLoss(CableAt(0), 50), 3.465, 0.001);
+    const CableRow& rg58 = RowNamed("RG-58 (solid polyethylene)");
+    EXPECT_NEAR(TableLoss(rg58, 20), 1.980, 0.001);
+    EXPECT_NEAR(TableLoss(rg58, 50), 3.465, 0.001);
 }
 
 TEST(CableTable, TheExampleIsSolidRG58)

@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 import accuracy_table
+import cable_list
 import sensitivity_table
 from screens import Binary, readme_results, run
 
@@ -76,6 +77,9 @@ class Accuracy(unittest.TestCase):
 
     def test_table_is_what_the_model_cables_give(self):
         self.assertEqual(self.quoted("accuracy table"), "\n".join(accuracy_table.rows()) + "\n")
+
+    def test_cable_list_is_the_table_the_page_names_cables_from(self):
+        self.assertEqual(self.quoted("cable list"), "\n".join(cable_list.rows()) + "\n")
 
     def test_steps_are_what_the_program_gives_on_moved_readings(self):
         self.assertEqual(self.quoted("sensitivity tables"), "\n".join(sensitivity_table.tables()))

@@ -11,12 +11,14 @@
 #include "measurement/measurement_run.h"
 #include "tests/console_harness.h"
 
+using namespace analysis;  // NOLINT: the file is all about it
+
 namespace {
 
 // 50 ft of RG-58 class cable, as the README's worked example reads it.
-const std::vector<std::string> kExample = {"20",     "19.308", "25.841", "",   "",  "",
-                                           "49.576", "-6.924", "50.388", "-16.917",
-                                           "50",     "5",      "7.287"};
+const std::vector<std::string> kExample = {"20", "19.308", "25.841", "",       "",
+                                           "",   "49.576", "-6.924", "50.388", "-16.917",
+                                           "50", "5",      "7.287"};
 
 LineRecord RunOn(std::vector<std::string> answers, std::size_t count)
 {
@@ -40,10 +42,9 @@ TEST(RecordProgress, StageFollowsTheAnswersTheDialogueTook)
         std::size_t answers;
         Stage reached;
     } cases[] = {
-        {1, Stage::kF0},       {2, Stage::kFn},      {3, Stage::kFnplus2},
-        {6, Stage::kFnplus2},  {7, Stage::kRf1},     {8, Stage::kXf1raw},
-        {9, Stage::kXf2raw},      {10, Stage::kXf2raw}, {11, Stage::kFeet},
-        {12, Stage::kChoice},  {13, Stage::kRi},
+        {1, Stage::kF0},    {2, Stage::kFn},      {3, Stage::kFnplus2}, {6, Stage::kFnplus2},
+        {7, Stage::kRf1},   {8, Stage::kXf1raw},  {9, Stage::kXf2raw},  {10, Stage::kXf2raw},
+        {11, Stage::kFeet}, {12, Stage::kChoice}, {13, Stage::kRi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answers);

@@ -182,6 +182,11 @@ class Keyboard(unittest.TestCase):
         # terminal, Ctrl-Z and ENTER on a Windows console.
         t.type("\x1a\r" if Binary.is_windows() else "\x04")
         t.expect("should straddle the frequency of interest.")
+        if Binary.is_windows():
+            # Under wine the program has a console window of its own, which
+            # waits for ENTER before it closes, the input ended or not.
+            t.expect("close this window.")
+            t.type("\r")
         self.assertEqual(t.exit_status(), 1)
 
 
@@ -271,6 +276,16 @@ class WindowsWindow(unittest.TestCase):
         self.assertTrue(term.stays_quiet(), "the window closed without ENTER")
         term.type("\n")
         self.assertEqual(term.exit_status(timeout=30), 0)
+
+    def test_own_window_waits_for_enter_after_input_was_ended(self):
+        term = Terminal()
+        self.addCleanup(term.close)
+        term.expect("(in MHz): ", timeout=30)
+        term.type("\x1a\n")  # Ctrl-Z, ENTER: the console's end of input
+        term.expect("\nPress ENTER to close this window.", timeout=30)
+        self.assertTrue(term.stays_quiet(), "the window closed without ENTER")
+        term.type("\n")
+        self.assertEqual(term.exit_status(timeout=30), 1)
 
     def test_from_a_command_prompt_nothing_changes(self):
         term = self.quit_at_the_menu([*Binary.runner, "cmd", "/c", Binary.path])

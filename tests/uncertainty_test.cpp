@@ -15,6 +15,8 @@
 #include "measurement/measurement_run.h"
 #include "tests/console_harness.h"
 
+using namespace analysis;  // NOLINT: the file is all about it
+
 namespace {
 
 // What a careful user types for three model cables of RG-58 class (50 ohm,

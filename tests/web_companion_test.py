@@ -167,6 +167,7 @@ class Companion(unittest.TestCase):
         scenarios["screenshots, phone"] = {"viewport": phone(390, 844), "steps": WHOLE[:zo_at] + [
             {"screenshot": str(shots / "screenshot-phone.png")}] + WHOLE[zo_at:] + [
             {"screenshot": str(shots / "screenshot-phone-results.png"), "element": "#results"}]}
+        cls.started = time.time()
         cls.page = in_page(scenarios, PAGE)
         cls.native, status = native_results()
         assert status == 0
@@ -372,6 +373,21 @@ class Companion(unittest.TestCase):
     def test_screenshots_were_taken(self):
         for name in ("screenshots, desktop", "screenshots, phone"):
             self.assertIsNone(self.page[name].get("error"), name)
+        # Each a picture made by this run, of the window or the element.
+        shots = pathlib.Path(PAGE).resolve().parent
+        for name, width in (("screenshot-desktop.png", 1440), ("screenshot-phone.png", 390),
+                            ("screenshot-helpers.png", None),
+                            ("screenshot-phone-results.png", None)):
+            with self.subTest(name):
+                path = shots / name
+                data = path.read_bytes()
+                self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+                self.assertGreaterEqual(path.stat().st_mtime, self.started - 1)
+                shown = int.from_bytes(data[16:20], "big")
+                if width:
+                    self.assertEqual(shown, width)
+                else:
+                    self.assertGreater(shown, 200)
 
     def test_axe_finds_nothing_serious(self):
         probes = self.result("whole measurement")["probes"]

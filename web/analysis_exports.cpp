@@ -24,6 +24,8 @@
 #include "measurement/attenuation.h"
 #include "measurement/line_record.h"
 
+using namespace analysis;  // NOLINT: the file is all about it
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -149,8 +151,8 @@ void PutTape(Outputs& out, const char* name, double metres)
     Put(out, (base + ".eighths").c_str(), static_cast<double>(tape.eighths));
 }
 
-void WriteCut(double phase_velf, double mhz, CutKind kind, double count, double margin,
-              double feet, std::string* names)
+void WriteCut(double phase_velf, double mhz, CutKind kind, double count, double margin, double feet,
+              std::string* names)
 {
     Outputs& out = Begin(cut_out, names);
     const Cut cut = WorkOutCut(phase_velf, mhz, kind, count, margin, feet);
@@ -172,7 +174,8 @@ Outputs identify_out;
 void WriteIdentify(double zo, double velf, double loss_db, double loss_mhz, std::string* names)
 {
     Outputs& out = Begin(identify_out, names);
-    const std::vector<CableMatch> matches = NearestCables(zo, velf, loss_db, loss_mhz, kMostMatches);
+    const std::vector<CableMatch> matches =
+        NearestCables(zo, velf, loss_db, loss_mhz, kMostMatches);
     Put(out, "count", static_cast<double>(matches.size()));
     for (std::size_t i = 0; i < kMostMatches; ++i) {
         const CableMatch match = i < matches.size() ? matches[i] : CableMatch{};
@@ -226,14 +229,14 @@ std::string EnumObject(const std::vector<const char*>& names)
 
 std::string ContractText()
 {
-    std::string text = "{\"record\":{\"size\":" + std::to_string(sizeof(LineRecord)) +
-                       ",\"fields\":[";
+    std::string text =
+        "{\"record\":{\"size\":" + std::to_string(sizeof(LineRecord)) + ",\"fields\":[";
     for (std::size_t i = 0; i < RecordFieldCount(); ++i) {
         const RecordField& field = RecordFieldAt(i);
         text += (i > 0 ? "," : "");
         text += "{\"name\":" + Quoted(field.name) + ",\"offset\":" + std::to_string(field.offset) +
-                ",\"kind\":\"" + (field.is_double ? "d" : "s") + "\",\"stage\":" +
-                std::to_string(static_cast<int>(field.stage)) + "}";
+                ",\"kind\":\"" + (field.is_double ? "d" : "s") +
+                "\",\"stage\":" + std::to_string(static_cast<int>(field.stage)) + "}";
     }
     text += "]},\"outputs\":{";
     std::string names;
@@ -255,8 +258,7 @@ std::string ContractText()
     WriteCableFigures(-1, 10, &names);
     outputs("cable", false);
     text += "},\"enums\":{\"placement\":" +
-            EnumObject({"x_sign_change", "band_middle", "first_lowest"}) +
-            ",\"cut_kind\":" +
+            EnumObject({"x_sign_change", "band_middle", "first_lowest"}) + ",\"cut_kind\":" +
             EnumObject({"quarter_wave", "half_wave", "quarter_waves", "degrees", "wavelengths"}) +
             ",\"finder_way\":" + EnumObject({"band_middle", "x_crossing", "parabola"}) + "}";
     text += ",\"limit_words\":[";
@@ -338,8 +340,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int way, double a, double b, doub
                                                double frequency_step)
 {
     const double readings[4] = {a, b, c, d};
-    WriteFind(static_cast<FinderWay>(way), readings, count, display_step, frequency_step,
-              nullptr);
+    WriteFind(static_cast<FinderWay>(way), readings, count, display_step, frequency_step, nullptr);
     return find_out.values;
 }
 
