@@ -94,13 +94,20 @@ class Terminal:
         expected, and prints nothing more for a while: it is waiting."""
         return (self.seen + self.read_for(QUIET)).strip(" \r\n") == ""
 
+    def still_running(self):
+        """True while the program has not ended; its status is kept."""
+        if getattr(self, "status", None) is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(status)
+        return getattr(self, "status", None) is None
+
     def exit_status(self, timeout=10):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             self.read_for(0.05)
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid:
-                return os.waitstatus_to_exitcode(status)
+            if not self.still_running():
+                return self.status
         os.kill(self.pid, 9)
         raise AssertionError("program did not end")
 
@@ -274,6 +281,7 @@ class WindowsWindow(unittest.TestCase):
         term = self.quit_at_the_menu()
         term.expect("\nPress ENTER to close this window.", timeout=30)
         self.assertTrue(term.stays_quiet(), "the window closed without ENTER")
+        self.assertTrue(term.still_running(), "the window closed without ENTER")
         term.type("\n")
         self.assertEqual(term.exit_status(timeout=30), 0)
 
@@ -284,6 +292,7 @@ class WindowsWindow(unittest.TestCase):
         term.type("\x1a\n")  # Ctrl-Z, ENTER: the console's end of input
         term.expect("\nPress ENTER to close this window.", timeout=30)
         self.assertTrue(term.stays_quiet(), "the window closed without ENTER")
+        self.assertTrue(term.still_running(), "the window closed without ENTER")
         term.type("\n")
         self.assertEqual(term.exit_status(timeout=30), 1)
 
