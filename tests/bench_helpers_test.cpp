@@ -34,6 +34,9 @@ TEST(MinimumFinder, BandMiddleIsTheLowestR)
     EXPECT_EQ(found.refusal, FinderRefusal::kNone);
     EXPECT_NEAR(found.mhz, 19.096, 1e-9);
     EXPECT_LE(std::fabs(found.mhz - kLowestR), found.plus_minus);
+    // Each edge to an eighth of the band's 1.646 MHz, the middle their
+    // mean: 0.206 / sqrt 2 = 0.15 MHz (a quarter would give 0.29).
+    EXPECT_NEAR(found.plus_minus, 0.1455, 0.002);
     EXPECT_EQ(FindBandMiddle(19.9, 18.2, 0.001).refusal, FinderRefusal::kBandReversed);
 }
 
@@ -63,6 +66,9 @@ TEST(MinimumFinder, ParabolaVertexOrWhyNot)
     const Resonance found = FindParabolaVertex(mhz, ohms, 5, 0.001, 0.001);
     EXPECT_EQ(found.refusal, FinderRefusal::kNone);
     EXPECT_NEAR(found.mhz, kLowestR, 0.03);
+    // Each R to half of a 1 ohm display step moves the vertex by 0.24 MHz
+    // over these five readings (a whole step would give 0.48).
+    EXPECT_NEAR(FindParabolaVertex(mhz, ohms, 5, 1, 0.001).plus_minus, 0.24, 0.02);
 
     struct Refused {
         const char* name;
@@ -73,6 +79,10 @@ TEST(MinimumFinder, ParabolaVertexOrWhyNot)
         {"one side of the minimum",
          {18.3, 18.6, 18.9},
          {6.3, 5.958, 5.679},
+         FinderRefusal::kNotBracketed},
+        {"rising from the lowest reading: the vertex lies below it",
+         {19.3, 19.6, 19.9},
+         {5.703, 6.004, 6.45},
          FinderRefusal::kNotBracketed},
         {"a maximum", {18.6, 19.1, 19.6}, {5.6, 5.9, 5.6}, FinderRefusal::kNotAMinimum},
         {"two frequencies", {18.6, 19.1, 19.1}, {5.9, 5.6, 5.7}, FinderRefusal::kTooFewPoints},
@@ -140,8 +150,16 @@ TEST(CutLengths, TrimTheMeasuredCableToANewResonance)
     EXPECT_NEAR(cut.now_mhz, 6.4917, 0.0001);
     EXPECT_NEAR(cut.mhz_per_inch, 0.0468, 0.0001);
     EXPECT_NEAR(cut.mhz_per_cm, 0.0184, 0.0001);
-    // A cable shorter than the line wanted is that much short.
-    EXPECT_LT(WorkOutCut(0.66, 3, CutKind::kHalfWave, 0, 0, 50).remove_metres, 0);
+    // A cable shorter than the line wanted is that much short, and the tape
+    // says by how much in feet and inches, without a sign: a half wave at
+    // 3 MHz on VF 0.66 is 32.978 m, 17.738 m more than 50 ft, which is
+    // 58 ft 2 3/8 in.
+    const Cut short_cut = WorkOutCut(0.66, 3, CutKind::kHalfWave, 0, 0, 50);
+    EXPECT_NEAR(short_cut.remove_metres, -17.738, 0.001);
+    const FeetAndInches short_by = ToFeetAndInches(short_cut.remove_metres);
+    EXPECT_EQ(short_by.feet, 58);
+    EXPECT_EQ(short_by.inches, 2);
+    EXPECT_EQ(short_by.eighths, 3);
 }
 
 // ---------------------------------------------------------------------------
@@ -188,6 +206,17 @@ TEST(CableTable, TheExampleIsSolidRG58)
     EXPECT_EQ(NameOf(matches[0]), "RG-58 (solid polyethylene)");
     EXPECT_TRUE(matches[0].close);
     EXPECT_FALSE(matches[1].close);  // RG-213's loss is half of it
+}
+
+TEST(CableTable, TheLossDecidesBetweenLinesOfOneZoAndVelocityFactor)
+{
+    // VF 0.812 lies between LMR-195 (0.80) and RG-8X (0.82); 1.15 dB at
+    // 10 MHz is LMR-195's figure and not RG-8X's.
+    EXPECT_EQ(NameOf(NearestCables(50, 0.812, 1.15, 10, 1)[0]), "LMR-195");
+    // Without a loss, rows as near as each other come in the table's
+    // order: the example up to its velocity factor is solid RG-58, not
+    // RG-174, whose Zo and VF are the same.
+    EXPECT_EQ(NameOf(NearestCables(49.981, 0.6642, 0, 0, 1)[0]), "RG-58 (solid polyethylene)");
 }
 
 TEST(CableTable, SeventyFiveOhmFoamIsRG6)
