@@ -323,6 +323,7 @@ class InputEncodings(Session):
         utf16 = b"\xff\xfe" + plain.encode("utf-16-le")
         for name, pieces in {"UTF-8 mark": [b"\xef", b"\xbb", b"\xbf" + plain.encode()],
                              "UTF-16 mark": [b"\xff", utf16[1:]],
+                             "UTF-16 mark alone": [b"\xff\xfe", utf16[2:]],
                              "UTF-16 unit": [utf16[:3], utf16[3:]]}.items():
             with self.subTest(name):
                 proc = subprocess.Popen(Binary.command(), stdin=subprocess.PIPE,
@@ -330,12 +331,30 @@ class InputEncodings(Session):
                 for piece in pieces:
                     proc.stdin.write(piece)
                     proc.stdin.flush()
-                    time.sleep(0.05)
+                    time.sleep(0.2)
                 proc.stdin.close()
                 out = proc.stdout.read(OUTPUT_LIMIT).decode("latin-1")
                 proc.stdout.close()
                 self.assertEqual(proc.wait(timeout=session_timeout()), 0)
                 self.assertEqual(out, expected)
+
+    def test_a_utf16_unit_beyond_one_byte_is_not_a_digit(self):
+        # "50′" (U+2032, the prime, as a word processor writes feet): the
+        # unit's low byte is the digit 2, but the unit is not; the length
+        # is 50 ft.
+        example = pathlib.Path(__file__).resolve().parent.parent / "examples" / "rg58_50ft.txt"
+        lines = example.read_text().split("\n")
+        at = lines.index("50")
+        lines[at] = "50\u2032"
+        out = self.play(b"\xff\xfe" + "\r\n".join(lines).encode("utf-16-le"), (0, 1))
+        self.assertIn("The Velocity Factor = 0.6642", out)
+
+    def test_ctrl_z_is_an_ordinary_byte_in_a_file_even_first(self):
+        # Only a console's line begun with Ctrl-Z ends input; in a file or
+        # pipe 0x1A is text, at the start as anywhere else.
+        rest = b"15\r\n\r\n10\r\n20\r\n"
+        self.assertEqual(self.play(b"\x1a\r\n" + rest, (0, 1)),
+                         self.play(b"x\r\n" + rest, (0, 1)))
 
     def test_a_mark_only_at_the_start(self):
         # Later in the input the same bytes are ordinary text: fn+2 is not a
@@ -357,7 +376,9 @@ class ReadErrors(unittest.TestCase):
         self.assertLess(time.monotonic() - started, session_timeout())
         self.assertTrue(proc.stdout.decode("latin-1").startswith(TITLE))
         if Binary.is_windows() or Binary.is_web():  # the system's or node's words
-            self.assertRegex(proc.stderr.decode("latin-1"), r"^coaxzo: read error: \S")
+            # One line: the words without the line end the system gives them.
+            self.assertRegex(proc.stderr.decode("latin-1"),
+                             r"^coaxzo: read error: [^\r\n]*\S\r?\n$")
         else:
             self.assertEqual(proc.stderr, b"coaxzo: read error: Is a directory\n")
 

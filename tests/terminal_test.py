@@ -7,6 +7,7 @@ import pty
 import re
 import termios
 import select
+import tempfile
 import time
 import unittest
 
@@ -295,6 +296,20 @@ class WindowsWindow(unittest.TestCase):
         self.assertTrue(term.still_running(), "the window closed without ENTER")
         term.type("\n")
         self.assertEqual(term.exit_status(timeout=30), 1)
+
+    def test_output_to_a_file_gets_no_close_prompt(self):
+        # The window is the program's own, but the results went to a file:
+        # nothing waits, and the file holds no prompt.
+        with tempfile.TemporaryFile() as screen:
+            term = Terminal(stdout=screen.fileno())
+            self.addCleanup(term.close)
+            time.sleep(1)
+            term.type("".join(answer + "\n" for _, answer in self.ANSWERS))
+            self.assertEqual(term.exit_status(timeout=30), 0)
+            screen.seek(0)
+            written = screen.read()
+        self.assertIn(b"Enter a number 1 through 9 or enter Q to Quit", written)
+        self.assertNotIn(b"close this window", written)
 
     def test_from_a_command_prompt_nothing_changes(self):
         term = self.quit_at_the_menu([*Binary.runner, "cmd", "/c", Binary.path])
