@@ -11,9 +11,15 @@ import tempfile
 import time
 import unittest
 
-from screens import Binary, OUTPUT_LIMIT, run
+from screens import Binary, OUTPUT_LIMIT, run, session_timeout
 
 QUIET = 0.4  # long enough to see that the program is waiting
+
+
+def patience():
+    """How long to wait for what the program should show: an emulator on a
+    busy machine may take many seconds to start a program and draw."""
+    return 4 * session_timeout()
 
 # A Windows console draws the screen itself: under wine on a pseudo-terminal
 # it sends control sequences and CR LF, and moves the cursor over trailing
@@ -79,8 +85,9 @@ class Terminal:
             raise AssertionError("the program printed more than %d bytes" % OUTPUT_LIMIT)
         return came
 
-    def expect(self, text, timeout=10):
+    def expect(self, text, timeout=None):
         """Waits until text has appeared since the last expect."""
+        timeout = timeout or patience()
         if Binary.is_windows():
             text = text.rstrip(" ")
         end = time.monotonic() + timeout
@@ -103,7 +110,8 @@ class Terminal:
                 self.status = os.waitstatus_to_exitcode(status)
         return getattr(self, "status", None) is None
 
-    def exit_status(self, timeout=10):
+    def exit_status(self, timeout=None):
+        timeout = timeout or patience()
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             self.read_for(0.05)
@@ -213,7 +221,8 @@ class InputAndOutputOfDifferentKinds(unittest.TestCase):
         os.set_blocking(read_end, False)
         piped = []
 
-        def collect_until(text, timeout=10):
+        def collect_until(text, timeout=None):
+            timeout = timeout or patience()
             end = time.monotonic() + timeout
             while time.monotonic() < end:
                 try:
@@ -274,28 +283,28 @@ class WindowsWindow(unittest.TestCase):
         term = Terminal(command=command)
         self.addCleanup(term.close)
         for prompt, answer in self.ANSWERS:
-            term.expect(prompt, timeout=30)
+            term.expect(prompt, )
             term.type(answer + "\n")
         return term
 
     def test_own_window_waits_for_enter_and_keeps_the_status(self):
         term = self.quit_at_the_menu()
-        term.expect("\nPress ENTER to close this window.", timeout=30)
+        term.expect("\nPress ENTER to close this window.", )
         self.assertTrue(term.stays_quiet(), "the window closed without ENTER")
         self.assertTrue(term.still_running(), "the window closed without ENTER")
         term.type("\n")
-        self.assertEqual(term.exit_status(timeout=30), 0)
+        self.assertEqual(term.exit_status(), 0)
 
     def test_own_window_waits_for_enter_after_input_was_ended(self):
         term = Terminal()
         self.addCleanup(term.close)
-        term.expect("(in MHz): ", timeout=30)
+        term.expect("(in MHz): ", )
         term.type("\x1a\n")  # Ctrl-Z, ENTER: the console's end of input
-        term.expect("\nPress ENTER to close this window.", timeout=30)
+        term.expect("\nPress ENTER to close this window.", )
         self.assertTrue(term.stays_quiet(), "the window closed without ENTER")
         self.assertTrue(term.still_running(), "the window closed without ENTER")
         term.type("\n")
-        self.assertEqual(term.exit_status(timeout=30), 1)
+        self.assertEqual(term.exit_status(), 1)
 
     def test_output_to_a_file_gets_no_close_prompt(self):
         # The window is the program's own, but the results went to a file:
@@ -305,7 +314,7 @@ class WindowsWindow(unittest.TestCase):
             self.addCleanup(term.close)
             time.sleep(1)
             term.type("".join(answer + "\n" for _, answer in self.ANSWERS))
-            self.assertEqual(term.exit_status(timeout=30), 0)
+            self.assertEqual(term.exit_status(), 0)
             screen.seek(0)
             written = screen.read()
         self.assertIn(b"Enter a number 1 through 9 or enter Q to Quit", written)
@@ -313,7 +322,7 @@ class WindowsWindow(unittest.TestCase):
 
     def test_from_a_command_prompt_nothing_changes(self):
         term = self.quit_at_the_menu([*Binary.runner, "cmd", "/c", Binary.path])
-        self.assertEqual(term.exit_status(timeout=30), 0)
+        self.assertEqual(term.exit_status(), 0)
         self.assertNotIn("close this window", term.log)
 
 
