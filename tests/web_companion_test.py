@@ -10,6 +10,7 @@ Usage: python3 tests/web_companion_test.py --page build/web/coaxzo.html --binary
 """
 
 import csv
+import datetime
 import io
 import pathlib
 import re
@@ -274,7 +275,10 @@ class Companion(unittest.TestCase):
         files = self.result("whole measurement")["probes"]["saved"]
         report = [text for name, text in files.items() if name.endswith(".txt")][0]
         table = [text for name, text in files.items() if name.endswith(".csv")][0]
-        self.assertRegex(report, r"Date: \d{4}-\d\d-\d\d \d\d:\d\d")
+        # The date as people write it: today's, the month not one low.
+        today = datetime.date.today().isoformat()
+        self.assertRegex(report, r"Date: %s \d\d:\d\d" % today)
+        self.assertTrue(all(name.startswith("coaxzo-" + today + "-") for name in files), files)
         self.assertIn("Program: coaxzo 1.1", report)
         self.assertIn("Frequency of interest f0: 20.000 MHz", report)
         self.assertRegex(report, r"Velocity factor: 0\.6642 ± 0\.00\d+ \(set by ")
@@ -353,6 +357,8 @@ class Companion(unittest.TestCase):
     def test_identification_names_the_cable_or_says_no_match(self):
         example = self.helpers("cut and identify", "example")
         self.assertEqual(example["verdict"], "Most like RG-58 (solid polyethylene).")
+        # The example's VF, 0.6642, is 0.6 % above the table's 0.66.
+        self.assertIn("VF +0.6 % against 0.660", example["identify"][0])
         self.assertEqual(len(example["identify"]), 3)
         self.assertIn("close", example["identify"][0])
         foam = self.helpers("75 ohm foam", "identified")

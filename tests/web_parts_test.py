@@ -247,6 +247,62 @@ class SavedWorkStays(unittest.TestCase):
         self.assertIn("Resolutions: analyzer frequency step 1 kHz", printed)
 
 
+class KeysAndFigures(unittest.TestCase):
+    """The line editor's control keys, and figures the panel, the helpers and
+    the history show, each from what a user types."""
+
+    @classmethod
+    def setUpClass(cls):
+        example = ["20", "", "19.308", "25.841", "", "", "", "", "49.576", "-6.924", "50.388",
+                   "-16.917", "", "50", "", "5"]
+        scenarios = {
+            "control keys": [
+                {"wait": F0}, {"keys": "19.3"}, {"press": ["Control+KeyU"]}, {"keys": "15"},
+                {"check": "killed"},
+                # A paste's CR LF is one ENTER: the pause after the number waits.
+                {"press": ["Enter", "Control+KeyJ"]}, {"wait": ENTER}, {"quiet": 400},
+                {"keys": "\n"}, {"wait": FN},
+                # Ctrl-D after text hands the text over without a line end:
+                # the program waits for the rest of the number.
+                {"keys": "15\x04"}, {"quiet": 400},
+                {"evaluate": "window.coaxzo.status", "as": "after ctrl-d"}],
+            "zero Ri": typed(example + ["0"]) + [{"wait": "dB per 100 ft."}, {"ended": True},
+                                                 {"panel": "end"}],
+            "newest first": [{"wait": F0}, {"click": "#delete-all"}, {"click": "#console"}]
+            + typed(example + ["7.287"]) + [
+                {"ended": True}, {"click": "#again"}, {"wait": F0}, {"keys": "15\n"},
+                {"wait": ENTER}, {"until": "#history-list", "text": "f0 15.000"},
+                {"history": "two"}],
+        }
+        cls.page = in_page(scenarios, PAGE)
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_ctrl_u_crlf_and_ctrl_d_after_text(self):
+        result = self.result("control keys")
+        prompt = "Enter the nominal frequency of interest for the cable (in MHz): "
+        self.assertIn(prompt + "15", result["checks"]["killed"])
+        self.assertEqual(result["quiet"], [True, True])
+        self.assertIsNone(result["probes"]["after ctrl-d"])
+
+    def test_an_ri_of_zero_is_shown_with_its_loss(self):
+        probe = self.result("zero Ri")["probes"]["end"]
+        readings = {r["key"]: r["cells"][1] for r in probe["readings"]}
+        self.assertEqual(readings["Ri"], "0.000 ohm")
+        loss = [r for r in probe["results"] if r["key"] == "loss"]
+        self.assertEqual(len(loss), 1)
+        self.assertTrue(loss[0]["cells"][1].startswith("0.000"), loss[0])
+
+    def test_the_history_lists_the_newest_first(self):
+        two = self.result("newest first")["probes"]["two"]
+        self.assertEqual(len(two), 2)
+        self.assertIn("f0 15.000 MHz", two[0])
+        self.assertIn("f0 20.000 MHz", two[1])
+
+
 class SmallerPoints(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

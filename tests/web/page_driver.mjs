@@ -17,7 +17,8 @@
 //                                 console holds text (it lags the screen)
 //         {"viewport": {...}}     the window's size now (a phone turned, or
 //                                 its keyboard opened)
-//         {"press": ["ArrowLeft", ...]}  keys by name
+//         {"press": ["ArrowLeft", "Control+KeyU", ...]}  keys by name, a held
+//                                 modifier joined with +
 //         {"visible": "text", "as": name}  where the console row holding
 //                                 text lies, its font size, the visible area
 //         {"controls": name}      where the status and the controls lie
@@ -246,9 +247,18 @@ const STEPS = {
         await page.setViewport(step.viewport);
         await settle(page);
     },
+    // Keys by name, a held modifier joined with +: "Control+KeyJ".
     press: async ({page}, step) => {
         for (const name of step.press) {
-            await page.keyboard.press(name);
+            const keys = name.split('+');
+            const key = keys.pop();
+            for (const modifier of keys) {
+                await page.keyboard.down(modifier);
+            }
+            await page.keyboard.press(key);
+            for (const modifier of keys.reverse()) {
+                await page.keyboard.up(modifier);
+            }
         }
     },
     visible: async ({page, result}, step) => {
