@@ -148,8 +148,8 @@ class Package(unittest.TestCase):
         self.assertIn(b"Get-Content examples\\rg58_50ft.txt | .\\coaxzo.exe", guide)
         # It names everything the folder holds, the page too.
         words = guide.decode("ascii").replace("\r\n", " ")
-        for name in sorted(p.name for p in top.iterdir()):
-            self.assertIn(name, words)
+        for name in sorted(p.name for p in top.iterdir() if p.name != "README.txt"):
+            self.assertIn(name, words)  # README.txt is "this file"
         self.assert_runs_examples(ARGS.runner + [str(top / "coaxzo.exe")], top / "examples")
 
 
