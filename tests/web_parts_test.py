@@ -303,6 +303,53 @@ class KeysAndFigures(unittest.TestCase):
         self.assertIn("f0 20.000 MHz", two[1])
 
 
+class FirstScreen(unittest.TestCase):
+    """The program's first screen is in the page before its scripts run, at
+    the terminal's size, and keys typed on it are kept."""
+
+    @classmethod
+    def setUpClass(cls):
+        scenarios = {}
+        for name, viewport in (("desktop", {"width": 1000, "height": 800}),
+                               ("phone", phone(360, 740))):
+            scenarios["first screen, " + name] = {
+                "viewport": viewport, "holdPage": True, "steps": [
+                    {"firstScreen": "before"}, {"releasePage": True}, {"wait": F0},
+                    {"idle": True}, {"check": "terminal"},
+                    {"evaluate": "document.getElementById('first-screen') === null",
+                     "as": "gone"},
+                    {"evaluate": "(() => { const b = document.querySelector('.xterm-screen')"
+                                 ".getBoundingClientRect(); return [b.width, b.height]; })()",
+                     "as": "terminal box"}]}
+        scenarios["typed early"] = {"holdPage": True, "steps": [
+            {"keys": "20\n"}, {"releasePage": True}, {"wait": F0}, {"wait": ENTER},
+            {"idle": True}, {"check": "after"}]}
+        cls.page = in_page(scenarios, PAGE)
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_the_first_screen_is_the_terminals_at_its_size(self):
+        for name in ("desktop", "phone"):
+            with self.subTest(name):
+                result = self.result("first screen, " + name)
+                before = result["probes"]["before"]
+                terminal = [row.rstrip() for row in result["checks"]["terminal"]]
+                self.assertEqual([row.rstrip() for row in before["rows"]], terminal)
+                self.assertIn("(in MHz):", terminal[-1])
+                self.assertGreaterEqual(before["fontSize"], 14)
+                self.assertTrue(result["probes"]["gone"])
+                width, height = result["probes"]["terminal box"]
+                self.assertAlmostEqual(before["box"]["width"], width, delta=2)
+                self.assertAlmostEqual(before["box"]["height"], height, delta=len(terminal))
+
+    def test_keys_typed_before_the_terminal_is_ready_are_kept(self):
+        rows = self.result("typed early")["checks"]["after"]
+        self.assertTrue(any(row.strip() == "Please press ENTER" for row in rows), rows)
+
+
 class SmallerPoints(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

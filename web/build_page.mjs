@@ -7,8 +7,13 @@
 // the site's own files under a name that changes with every build, and
 // the icons.
 //
+// The program's first screen is written into the page as text, to show
+// before the terminal is ready: the node build of the same program, run
+// until its first read, writes it.
+//
 // Usage: node build_page.mjs <module.js> <analysis.js> <xterm folder> <out.html> <version>
-//            [<site folder>]
+//            <coaxzo.cjs> [<site folder>]
+import {execFileSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
@@ -18,7 +23,8 @@ import {deflateSync} from 'node:zlib';
 import {linkModules} from './link_modules.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [moduleJs, analysisJs, xtermDir, out, version, siteDir] = process.argv.slice(2);
+const [moduleJs, analysisJs, xtermDir, out, version, programCjs, siteDir] =
+    process.argv.slice(2);
 
 // Inside a <script> element the text must not close the element or open an
 // HTML comment; both can be written so that JavaScript reads them the same.
@@ -39,7 +45,19 @@ const parts = {
     'coaxzo_analysis.js': scriptText(readFileSync(analysisJs, 'utf8')),
     'page.js': scriptText('(function () {\n' + linkModules(here, 'page_start.js')
         .replace("'@VERSION@'", () => JSON.stringify(version)) + '})();\n'),
+    'page-boot.js': scriptText('(function () {\n' + linkModules(here, 'page_boot.js') +
+        '})();\n'),
 };
+
+// The first screen, as the program writes it before it first reads.
+const firstScreen = execFileSync(process.execPath, [programCjs], {
+    input: '', env: {...process.env, COAXZO_FIRST_SCREEN_ONLY: '1'}, encoding: 'utf8',
+});
+if (firstScreen.trim() === '') {
+    throw new Error(programCjs + ' wrote no first screen');
+}
+const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;');
 
 // The page loads nothing: everything it runs is in it.
 const CSP = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; " +
@@ -54,7 +72,8 @@ function page({csp, head, script}) {
         }
         text = text.replace(marker, () => part);
     }
-    return text.replace('@CSP@', () => csp)
+    return text.replace('/*@FIRST SCREEN@*/', () => escapeHtml(firstScreen))
+        .replace('@CSP@', () => csp)
         .replace('<!--@SITE head@-->\n', () => head)
         .replace('<!--@SITE script@-->\n', () => script);
 }

@@ -4,16 +4,11 @@
 // end on, Ctrl-D on an empty line ends input. The program's lines are
 // wrapped at blanks to the columns the screen has room for, and wrapped
 // again when the screen changes.
+import {FONT_FAMILY, fitToPage, visibleArea} from './console_fit.js';
 import {CONTROL, splitKeys} from './keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from './line_editor.js';
 import {rowsText, wrapRows} from './line_wrap.js';
 
-const MAX_COLUMNS = 80;
-const MAX_ROWS = 25;
-const MIN_COLUMNS = 20;
-const MIN_ROWS = 4;
-const MIN_FONT = 14;
-const MAX_FONT = 18;
 const KEEP_LINES = 400;  // lines kept for redrawing the screen
 
 const $ = (id) => document.getElementById(id);
@@ -25,16 +20,33 @@ const controls = $('controls');
 // The terminal
 // ---------------------------------------------------------------------------
 
+// Sized before it opens, as the first screen was: it takes that screen's
+// place without a change of font or size.
+const size = window.coaxzoBoot ? window.coaxzoBoot.size : fitToPage();
 const term = new Terminal({
-    cols: MAX_COLUMNS,
-    rows: MAX_ROWS,
+    cols: size.columns,
+    rows: size.rows,
     screenReaderMode: true,
     scrollback: 2000,
     cursorBlink: true,
-    fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
-    fontSize: 15,
+    fontFamily: FONT_FAMILY,
+    fontSize: size.font,
 });
+const firstScreen = document.getElementById('first-screen');
+firstScreen.classList.add('over-terminal');
 term.open(consoleElement);
+performance.mark('coaxzo terminal open');
+
+// The first screen stays over the terminal until the terminal has drawn
+// the program's own, in the frame it draws it.
+let firstScreenShown = true;
+const swapped = term.onRender(() => {
+    if (firstScreenShown && screen.lines.length > 0) {
+        firstScreenShown = false;
+        firstScreen.remove();
+        swapped.dispose();
+    }
+});
 
 // Tab is left to the browser, so that it moves on from the console to the
 // rest of the page; the program has no use for it.
@@ -173,51 +185,13 @@ export const consoleHasFocus = () => document.activeElement === input;
 // Fitting the console to the screen
 // ---------------------------------------------------------------------------
 
-const clamp = (value, low, high) => Math.max(low, Math.min(high, value));
-
-// Width of one monospace character per pixel of font size, measured once.
-let widthRatio = 0;
-function characterWidthRatio() {
-    if (widthRatio === 0) {
-        const context = document.createElement('canvas').getContext('2d');
-        context.font = '100px ' + term.options.fontFamily;
-        widthRatio = context.measureText('M'.repeat(10)).width / 1000;
-    }
-    return widthRatio;
-}
-
-function rowHeight() {
-    const row = consoleElement.querySelector('.xterm-rows > div');
-    const height = row ? row.getBoundingClientRect().height : 0;
-    return height > 0 ? height : term.options.fontSize * 1.2;
-}
-
-function visibleArea() {
-    const view = window.visualViewport;
-    return {
-        width: Math.min(document.documentElement.clientWidth, view ? view.width : Infinity),
-        height: view ? view.height : window.innerHeight,
-        top: view ? view.offsetTop : 0,
-    };
-}
-
-// Chooses the font (at least 14 px), the columns (up to 80) and the rows
-// (up to 25) so that the console and its controls fit what is visible, the
-// on-screen keyboard taken away.
+// Fits the console to what is visible, when the window, the phone's way
+// up or its keyboard changes.
 function fitConsole() {
-    const area = visibleArea();
-    const beside = window.matchMedia('(min-width: 1400px)').matches;
-    const style = getComputedStyle(document.body);
-    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    const room = (beside ? area.width - 480 : area.width) - padding - 12;
-    const ratio = characterWidthRatio();
-    const font = clamp(Math.floor(room / (MAX_COLUMNS * ratio)), MIN_FONT, MAX_FONT);
+    const {font, columns, rows} = fitToPage();
     if (term.options.fontSize !== font) {
         term.options.fontSize = font;
     }
-    const columns = clamp(Math.floor(room / (font * ratio)), MIN_COLUMNS, MAX_COLUMNS);
-    const rows = clamp(Math.floor((area.height - controls.offsetHeight - 16) / rowHeight()),
-        MIN_ROWS, MAX_ROWS);
     if (columns !== term.cols || rows !== term.rows) {
         const newColumns = columns !== term.cols;
         term.resize(columns, rows);
@@ -257,7 +231,6 @@ window.addEventListener('orientationchange', scheduleFit);
 if (window.visualViewport) {
     window.visualViewport.addEventListener('resize', scheduleFit);
 }
-fitConsole();
 
 // ---------------------------------------------------------------------------
 // Line editing

@@ -1,5 +1,5 @@
-// The linter's rules for the page's parts, its build scripts and the
-// browser tests' driver: ESLint's recommended set and a few of our own. The
+// The linter's rules for the page's parts, its build scripts, the browser
+// tests' driver and the page's benchmark: ESLint's recommended set and a few of our own. The
 // packages come from the build folder's npm install (COAXZO_NODE_MODULES,
 // or build/web/npm/node_modules), as everything else from npm does.
 import {createRequire} from 'node:module';
@@ -26,7 +26,7 @@ const ours = {
 export default [
     js.configs.recommended,
     {
-        files: ['web/**/*.js', 'web/**/*.mjs', 'tests/web/**/*.mjs'],
+        files: ['web/**/*.js', 'web/**/*.mjs', 'tests/web/**/*.mjs', 'bench/**/*.mjs'],
         languageOptions: {ecmaVersion: 2022, sourceType: 'module'},
         rules: ours,
     },
@@ -50,7 +50,7 @@ export default [
         languageOptions: {sourceType: 'script', globals: globals.serviceworker},
     },
     {
-        files: ['web/*.mjs', 'tests/web/**/*.mjs'],
+        files: ['web/*.mjs', 'tests/web/**/*.mjs', 'bench/**/*.mjs'],
         languageOptions: {globals: {...globals.node, ...globals.browser}},
     },
 ];

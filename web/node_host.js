@@ -20,7 +20,7 @@ function coaxzoError(error) {
 // them ("No space left on device").
 Module.coaxzoErrorText = (code) => {
     const known = require('util').getSystemErrorMap().get(-code);
-    const words = known ? known[1] : 'write failed';
+    const words = known ? known[1] : 'input or output failed';
     return words.charAt(0).toUpperCase() + words.slice(1);
 };
 
@@ -28,7 +28,15 @@ Module.coaxzoErrorText = (code) => {
 // interactive console.
 Module.coaxzoInteractive = coaxzoTty.isatty(0);
 
+// The page's build asks for the program's first screen alone, to show it
+// before the page's terminal is ready: the run ends at its first read,
+// when everything before it has been written.
+const coaxzoFirstScreenOnly = process.env.COAXZO_FIRST_SCREEN_ONLY === '1';
+
 Module.coaxzoRead = async (view) => {
+    if (coaxzoFirstScreenOnly) {
+        process.exit(0);
+    }
     for (;;) {
         try {
             return coaxzoFs.readSync(0, view, 0, view.length, null);

@@ -125,6 +125,10 @@ function typeNextKept() {
 
 let companionReady = () => {};
 
+// Keys typed before the terminal was ready, typed once the program first
+// waits for a line.
+let earlyKeys = window.coaxzoBoot ? window.coaxzoBoot.takeKeys() : '';
+
 onRun({
     output: (target, text) => {
         hooks.log += text;
@@ -136,7 +140,14 @@ onRun({
         }
     },
     answered: scheduleUpdate,
-    waiting: () => requestAnimationFrame(typeNextKept),
+    waiting: () => {
+        if (earlyKeys !== '') {
+            const keys = earlyKeys;
+            earlyKeys = '';
+            typeKeys(keys);
+        }
+        requestAnimationFrame(typeNextKept);
+    },
     ended: (target) => {
         acceptKeys(false);
         retyping = [];

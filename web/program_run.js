@@ -98,8 +98,7 @@ export async function startRun() {
     const thisRun = {lines: [], waiting: null, ended: false, record: null, session: '',
         started: new Date(), status: null, answers: [], prompt: ''};
     run = thisRun;
-    const module = await createCoaxzo({
-        coaxzoInteractive: true,
+    const callbacks = {
         coaxzoWatchRecord: (address, buffer) => {
             thisRun.record = {address, buffer};
         },
@@ -107,6 +106,9 @@ export async function startRun() {
             thisRun.waiting = {view, resolve};
             deliver(thisRun);
             if (run === thisRun && thisRun.waiting !== null) {
+                if (performance.getEntriesByName('coaxzo ready to type').length === 0) {
+                    performance.mark('coaxzo ready to type');
+                }
                 listeners.waiting(thisRun);
             }
         }),
@@ -122,7 +124,12 @@ export async function startRun() {
             }
             return bytes.length;
         },
-    });
+    };
+    // The first run takes the instance the page started with its first
+    // screen; every later one is new.
+    const first = window.coaxzoBoot ? window.coaxzoBoot.takeFirstModule(callbacks) : null;
+    const module = await (first || createCoaxzo({coaxzoInteractive: true, ...callbacks}));
+    performance.mark('coaxzo program ready');
     let status;
     try {
         status = await module.ccall('main', 'number', [], [], {async: true});

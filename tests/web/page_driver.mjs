@@ -36,7 +36,15 @@
 //         {"offline": true}       the network off
 //         {"serviceWorker": name} until a service worker controls the page;
 //                                 the caches and what they hold
-//   scenario: {"name": ..., "steps": [...], "viewport": {...}, "url": ...}
+//         {"firstScreen": name}   the first screen shown before the terminal
+//         {"releasePage": true}   start the page's scripts (after "holdPage")
+//         {"release": true}       start the analysis (after "hold")
+//         {"until": "#id", "text": ...}  until an element shows the text
+//         {"evaluate": "expression", "as": name}  its value now
+//         {"scheme": "dark"}      the browser's colour scheme
+//   scenario: {"name": ..., "steps": [...], "viewport": {...}, "url": ...,
+//              "hold": true (the analysis waits for "release"),
+//              "holdPage": true (the page's scripts wait for "releasePage")}
 //   result: {"name": ..., "checks": {name: [rows]}, "quiet": [true, ...],
 //            "status": number|null, "statusText": ..., "requests": [url, ...],
 //            "probes": {name: ...}, "error": ...}
@@ -333,6 +341,19 @@ const STEPS = {
     // Lets the analysis module start, after a scenario held it back with
     // "hold": true.
     release: ({page}) => page.evaluate(() => window.coaxzoRelease()),
+    // Lets the page's scripts start, after "holdPage": true; then waits
+    // until the page is there.
+    releasePage: async ({page}) => {
+        await page.evaluate(() => window.coaxzoReleasePage());
+        await page.waitForFunction(() => window.coaxzo &&
+            typeof window.coaxzo.screen === 'function', {timeout: PATIENCE});
+    },
+    firstScreen: async ({page, result}, step) => {
+        result.probes[step.firstScreen] = await page.$eval('#first-screen',
+            (element) => ({rows: element.textContent.split('\n'),
+                fontSize: parseFloat(getComputedStyle(element).fontSize),
+                box: element.getBoundingClientRect().toJSON()}));
+    },
     evaluate: async ({page, result}, step) => {
         result.probes[step.as] = await page.evaluate(step.evaluate);
     },
@@ -373,7 +394,20 @@ async function runScenario(browser, url, scenario) {
                 });
             });
         }
+        if (scenario.holdPage) {
+            // So do the terminal, the program and the companion: only the
+            // first screen is there.
+            await page.evaluateOnNewDocument(() => {
+                window.coaxzoHoldPage = new Promise((release) => {
+                    window.coaxzoReleasePage = release;
+                });
+            });
+        }
         context.open = async () => {
+            if (scenario.holdPage) {
+                await page.waitForSelector('#first-screen:not([hidden])', {timeout: PATIENCE});
+                return;
+            }
             await page.waitForFunction(() => window.coaxzo &&
                 typeof window.coaxzo.screen === 'function', {timeout: PATIENCE});
             await page.click('#console');

@@ -8,6 +8,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 
 import {answerWarning, readNumber} from '../../web/answer_check.js';
+import {chooseSize, screenOf} from '../../web/console_fit.js';
 import {csvText, feetAndInches, positiveNumber, spreadDecimals, stamp, typedNumber}
     from '../../web/formatting.js';
 import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
@@ -34,6 +35,31 @@ describe('wrapping the program\'s lines', () => {
         assert.deepEqual(rowsText('-'.repeat(25), 10), ['-'.repeat(10), '-'.repeat(10),
             '-'.repeat(5)]);
         assert.deepEqual(rowsText('', 10), ['']);
+    });
+});
+
+describe('the console\'s size', () => {
+    // DejaVu Sans Mono: 0.602 of the font size wide, 1.17 high.
+    const measures = {ratio: 0.602, lineHeight: (font) => Math.ceil(font * 1.17), controls: 48};
+    test('80 columns at the largest font that fits, never below 14 px', () => {
+        assert.deepEqual(chooseSize({...measures, room: 1400, height: 900}),
+            {font: 18, columns: 80, rows: 25});
+        assert.deepEqual(chooseSize({...measures, room: 700, height: 900}),
+            {font: 14, columns: 80, rows: 25});
+        // A phone: fewer columns at 14 px, and the rows above the keyboard.
+        assert.deepEqual(chooseSize({...measures, room: 336, height: 420}),
+            {font: 14, columns: 39, rows: 20});
+        assert.deepEqual(chooseSize({...measures, room: 100, height: 50}),
+            {font: 14, columns: 20, rows: 4});
+    });
+    test('the first screen as a console of that size shows it', () => {
+        const text = '\n\n* A title that is long *\n-----\n\nAnswer (in MHz): ';
+        assert.deepEqual(screenOf(text, 80, 4), ['* A title that is long *', '-----', '',
+            'Answer (in MHz): ']);
+        // The line being written leaves the cursor's column free: its 17
+        // characters take one row of 18 columns, and wrap on 17.
+        assert.deepEqual(screenOf(text, 18, 2), ['', 'Answer (in MHz): ']);
+        assert.deepEqual(screenOf(text, 17, 2), ['Answer (in MHz):', '']);
     });
 });
 
