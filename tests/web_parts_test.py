@@ -51,11 +51,20 @@ Array.from(document.querySelectorAll('#results-table .limit-label'))
 """
 
 
+class Scenarios(unittest.TestCase):
+    """A class's scenarios, played once in the page (cls.page, by name)."""
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+
 def report_of(files):
     return [text for name, text in files.items() if name.endswith(".txt")][0]
 
 
-class PartsResetWithTheRun(unittest.TestCase):
+class PartsResetWithTheRun(Scenarios):
     @classmethod
     def setUpClass(cls):
         fn_by_finder = TO_FN + [
@@ -65,7 +74,7 @@ class PartsResetWithTheRun(unittest.TestCase):
         rest = WHOLE[WHOLE.index({"wait": "valid."}):]
         scenarios = {
             "two runs": fn_by_finder + rest + [
-                {"helpers": "first"}, {"click": "#again"}, {"wait": F0}, {"keys": "15\n"},
+                {"helpers": "first"}, {"print": "first printed"}, {"click": "#again"}, {"wait": F0}, {"keys": "15\n"},
                 {"wait": ENTER}, {"keys": "\n"}, {"wait": FN}, {"idle": True},
                 {"helpers": "second"}, {"save": "second saved"},
                 {"click": "#console"}, {"press": ["ArrowUp", "ArrowUp"]},
@@ -92,14 +101,11 @@ class PartsResetWithTheRun(unittest.TestCase):
         }
         cls.page = in_page(scenarios, PAGE)
 
-    def result(self, name):
-        result = self.page[name]
-        self.assertIsNone(result.get("error"), name)
-        return result
-
     def test_a_new_run_keeps_nothing_of_the_last_ones_helpers(self):
         probes = self.result("two runs")["probes"]
         self.assertRegex(probes["first"]["cutVelf"], r"^0\.6\d{3}$")
+        # The first run's print carried what the finder typed.
+        self.assertIn("Resonances found: fn: 19.096 MHz", probes["first printed"])
         second = probes["second"]
         self.assertEqual(second["cutVelf"], "")
         self.assertEqual(second["cutMhz"], "15.000")
@@ -136,7 +142,7 @@ class PartsResetWithTheRun(unittest.TestCase):
         self.assertLessEqual(where["bottom"], where["area"]["height"] + 0.5)
 
 
-class ASlipCostsOneAnswer(unittest.TestCase):
+class ASlipCostsOneAnswer(Scenarios):
     @classmethod
     def setUpClass(cls):
         scenarios = {
@@ -167,11 +173,6 @@ class ASlipCostsOneAnswer(unittest.TestCase):
                  "as": "warning"}]
         cls.page = in_page(scenarios, PAGE)
 
-    def result(self, name):
-        result = self.page[name]
-        self.assertIsNone(result.get("error"), name)
-        return result
-
     def test_the_length_typed_again_after_a_slip(self):
         result = self.result("fifty feet")
         probes = result["probes"]
@@ -197,7 +198,7 @@ class ASlipCostsOneAnswer(unittest.TestCase):
                 self.assertIn(words, self.result("warn " + answer)["probes"]["warning"])
 
 
-class SavedWorkStays(unittest.TestCase):
+class SavedWorkStays(Scenarios):
     @classmethod
     def setUpClass(cls):
         scenarios = {
@@ -222,11 +223,6 @@ class SavedWorkStays(unittest.TestCase):
         }
         cls.page = in_page(scenarios, PAGE)
 
-    def result(self, name):
-        result = self.page[name]
-        self.assertIsNone(result.get("error"), name)
-        return result
-
     def test_a_kept_measurement_opens_saves_and_deleting_all_can_be_undone(self):
         probes = self.result("history")["probes"]
         self.assertIn("Velocity factor: 0.6642 ±", probes["opened"])
@@ -247,7 +243,7 @@ class SavedWorkStays(unittest.TestCase):
         self.assertIn("Resolutions: analyzer frequency step 1 kHz", printed)
 
 
-class KeysAndFigures(unittest.TestCase):
+class KeysAndFigures(Scenarios):
     """The line editor's control keys, and figures the panel, the helpers and
     the history show, each from what a user types."""
 
@@ -276,11 +272,6 @@ class KeysAndFigures(unittest.TestCase):
         }
         cls.page = in_page(scenarios, PAGE)
 
-    def result(self, name):
-        result = self.page[name]
-        self.assertIsNone(result.get("error"), name)
-        return result
-
     def test_ctrl_u_crlf_and_ctrl_d_after_text(self):
         result = self.result("control keys")
         prompt = "Enter the nominal frequency of interest for the cable (in MHz): "
@@ -303,7 +294,7 @@ class KeysAndFigures(unittest.TestCase):
         self.assertIn("f0 20.000 MHz", two[1])
 
 
-class FirstScreen(unittest.TestCase):
+class FirstScreen(Scenarios):
     """The program's first screen is in the page before its scripts run, at
     the terminal's size, and keys typed on it are kept."""
 
@@ -326,11 +317,6 @@ class FirstScreen(unittest.TestCase):
             {"idle": True}, {"check": "after"}]}
         cls.page = in_page(scenarios, PAGE)
 
-    def result(self, name):
-        result = self.page[name]
-        self.assertIsNone(result.get("error"), name)
-        return result
-
     def test_the_first_screen_is_the_terminals_at_its_size(self):
         for name in ("desktop", "phone"):
             with self.subTest(name):
@@ -350,7 +336,7 @@ class FirstScreen(unittest.TestCase):
         self.assertTrue(any(row.strip() == "Please press ENTER" for row in rows), rows)
 
 
-class SmallerPoints(unittest.TestCase):
+class SmallerPoints(Scenarios):
     @classmethod
     def setUpClass(cls):
         zo_at = WHOLE.index({"check": "Zo"})
@@ -375,11 +361,6 @@ class SmallerPoints(unittest.TestCase):
                  "as": "kept"}],
         }
         cls.page = in_page(scenarios, PAGE)
-
-    def result(self, name):
-        result = self.page[name]
-        self.assertIsNone(result.get("error"), name)
-        return result
 
     def test_tab_moves_on_from_the_console(self):
         self.assertFalse(self.result("tab")["probes"]["still in the console"])
