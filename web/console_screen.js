@@ -5,7 +5,7 @@
 // wrapped at blanks to the columns the screen has room for, and wrapped
 // again when the screen changes.
 import {FONT_FAMILY, fitToPage, visibleArea} from './console_fit.js';
-import {CONTROL, splitKeys} from './keys.js';
+import {CONTROL, DRAW, splitKeys} from './keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from './line_editor.js';
 import {rowsText, wrapRows} from './line_wrap.js';
 
@@ -89,8 +89,8 @@ function drawCurrent(finished) {
     const text = screen.current + (finished ? '' : editor.text.join(''));
     const width = finished ? term.cols : term.cols - 1;
     const rows = wrapRows(text, width);
-    let out = screen.cursorRow > 0 ? '\x1b[' + screen.cursorRow + 'A' : '';
-    out += '\r\x1b[J' + rows.map(([start, end]) => text.slice(start, end)).join('\r\n');
+    let out = DRAW.up(screen.cursorRow) + DRAW.rowStart + DRAW.clearBelow +
+        rows.map(([start, end]) => text.slice(start, end)).join(DRAW.newLine);
     screen.cursorRow = rows.length - 1;
     if (!finished) {
         const at = screen.current.length + editor.cursor;
@@ -99,10 +99,7 @@ function drawCurrent(finished) {
             row--;
         }
         const column = Math.min(at - rows[row][0], width);
-        if (row < rows.length - 1) {
-            out += '\x1b[' + (rows.length - 1 - row) + 'A';
-        }
-        out += '\r' + (column > 0 ? '\x1b[' + column + 'C' : '');
+        out += DRAW.up(rows.length - 1 - row) + DRAW.rowStart + DRAW.right(column);
         screen.cursorRow = row;
     }
     return out;
@@ -118,7 +115,7 @@ function keepLine(line) {
 
 // Ends the current line: it joins the finished lines.
 function finishLine() {
-    const out = drawCurrent(true) + '\r\n';
+    const out = drawCurrent(true) + DRAW.newLine;
     keepLine(screen.current);
     screen.current = '';
     screen.cursorRow = 0;
@@ -143,7 +140,7 @@ export function showOutput(text) {
     }
     let out = finishLine();
     for (const line of parts.slice(1, -1)) {
-        out += (line === '' ? '' : rowsText(line, term.cols).join('\r\n')) + '\r\n';
+        out += (line === '' ? '' : rowsText(line, term.cols).join(DRAW.newLine)) + DRAW.newLine;
         keepLine(line);
     }
     screen.current = parts[parts.length - 1];
@@ -155,7 +152,7 @@ function redrawAll() {
     term.reset();
     let out = '';
     for (const line of screen.lines) {
-        out += rowsText(line, term.cols).join('\r\n') + '\r\n';
+        out += rowsText(line, term.cols).join(DRAW.newLine) + DRAW.newLine;
     }
     screen.cursorRow = 0;
     term.write(out + drawCurrent(false));

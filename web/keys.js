@@ -12,6 +12,18 @@ export const CONTROL = Object.freeze({
     ESCAPE: '\x1b',
 });
 
+// What the console writes to the terminal to draw a line again: the
+// cursor up or right by some cells, back to the row's start, and the
+// screen cleared from the cursor on.
+const CSI = CONTROL.ESCAPE + '[';
+export const DRAW = Object.freeze({
+    up: (cells) => (cells > 0 ? CSI + cells + 'A' : ''),
+    right: (cells) => (cells > 0 ? CSI + cells + 'C' : ''),
+    rowStart: '\r',
+    clearBelow: CSI + 'J',
+    newLine: '\r\n',
+});
+
 const SEQUENCES = Object.freeze({
     '\x1b[D': 'left', '\x1bOD': 'left',
     '\x1b[C': 'right', '\x1bOC': 'right',
