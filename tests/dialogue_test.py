@@ -302,7 +302,7 @@ class InputEncodings(Session):
         # PowerShell 5.1 writes with > or Out-File: UTF-16 little-endian with
         # CR LF line ends (and big-endian, for completeness).
         examples = pathlib.Path(__file__).resolve().parent.parent / "examples"
-        for example in sorted(examples.iterdir()):
+        for example in sorted(examples.glob("*.txt")):
             plain = example.read_bytes()
             expected, status, _ = run(plain)
             text = plain.decode("ascii").replace("\n", "\r\n")

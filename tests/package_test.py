@@ -45,7 +45,8 @@ class Package(unittest.TestCase):
         """command runs the packaged program on each packaged example file
         to the README's quoted results, with status 0."""
         quotes = quoted_results()
-        self.assertEqual(sorted(p.name for p in examples.iterdir()), sorted(quotes))
+        readings = sorted(p.name for p in examples.iterdir() if p.suffix == ".txt")
+        self.assertEqual(readings, sorted(quotes))
         for name, lines in quotes.items():
             with self.subTest(name):
                 out, status, _ = run((examples / name).read_bytes(), command=command)

@@ -1,0 +1,105 @@
+// What a sweep of the cable shows.
+#include "analysis/sweep_analysis.h"
+
+#include <cmath>
+
+namespace analysis {
+
+namespace {
+
+// The speed of light in feet per microsecond (299.792458 m/µs over
+// 0.3048 m/ft): the physical constant, as the model and the datasheets
+// take it.
+constexpr double kFeetPerMicrosecond = 299.792458 / 0.3048;
+
+// How far linear interpolation of X between points i and i + 1 can put its
+// zero from the true one: X's curvature there, from the point on the
+// other side, over its slope.
+double InterpolationSpread(const std::vector<ImpedancePoint>& p, std::size_t i, double mhz)
+{
+    if (p.size() < 3)
+        return 0;
+    const std::size_t a = i > 0 ? i - 1 : i, b = a + 1, c = a + 2;  // three points about i
+    const double left = (p[b].x - p[a].x) / (p[b].mhz - p[a].mhz);
+    const double right = (p[c].x - p[b].x) / (p[c].mhz - p[b].mhz);
+    const double curvature = (right - left) / ((p[c].mhz - p[a].mhz) / 2);
+    const double slope = (p[i + 1].x - p[i].x) / (p[i + 1].mhz - p[i].mhz);
+    const double spread =
+        std::fabs(curvature) * (mhz - p[i].mhz) * (p[i + 1].mhz - mhz) / 2 / std::fabs(slope);
+    return std::isfinite(spread) ? spread : 0;
+}
+
+}  // namespace
+
+std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep)
+{
+    std::vector<ImpedancePoint> points;
+    points.reserve(sweep.points.size());
+    for (const SweepPoint& s : sweep.points) {
+        // (1 + Γ) / (1 − Γ), a complex division written out.
+        const double nr = 1 + s.re, ni = s.im;
+        const double dr = 1 - s.re, di = -s.im;
+        const double d = dr * dr + di * di;
+        ImpedancePoint z;
+        z.mhz = s.hz / 1e6;
+        z.r = sweep.reference_ohm * (nr * dr + ni * di) / d;
+        z.x = sweep.reference_ohm * (ni * dr - nr * di) / d;
+        points.push_back(z);
+    }
+    return points;
+}
+
+std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& p)
+{
+    std::vector<SweepResonance> found;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        const double x0 = p[i].x, x1 = p[i + 1].x;
+        if (!std::isfinite(x0) || !std::isfinite(x1) || x0 == x1)
+            continue;
+        // A zero between the two (one exactly on a point counts once, as
+        // the start of the pair).
+        if (!((x0 <= 0 && x1 > 0) || (x0 >= 0 && x1 < 0)))
+            continue;
+        if (x0 == 0 && i > 0 && (p[i - 1].x < 0) == (x1 > 0) && p[i - 1].x != 0)
+            continue;  // already found ending at this point
+        SweepResonance r;
+        const double t = -x0 / (x1 - x0);
+        r.mhz = p[i].mhz + t * (p[i + 1].mhz - p[i].mhz);
+        r.r = p[i].r + t * (p[i + 1].r - p[i].r);
+        r.series = x1 > x0;
+        r.plus_minus = InterpolationSpread(p, i, r.mhz);
+        found.push_back(r);
+    }
+    std::vector<SweepResonance*> series, parallel;
+    for (SweepResonance& r : found)
+        (r.series ? series : parallel).push_back(&r);
+    if (series.empty())
+        return found;
+    // Counted from the start: a sweep that begins below the first quarter
+    // wave (the line inductive there) shows the quarter wave's parallel
+    // resonance first, and the first half wave at about twice it (the
+    // second half wave would stand at 4/3 of the three-quarter wave).
+    const double ratio = parallel.empty() ? 0 : series[0]->mhz / parallel[0]->mhz;
+    const bool from_start = p.front().x > 0 && !parallel.empty() &&
+                            parallel[0]->mhz < series[0]->mhz && ratio > 1.6 && ratio < 2.4;
+    // Else from the spacing: the series resonances stand at whole numbers
+    // of the half-wave frequency.
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        if (from_start) {
+            series[k]->half_waves = static_cast<int>(k) + 1;
+            series[k]->counted_from_start = true;
+        } else if (series.size() >= 2) {
+            const std::size_t other = k + 1 < series.size() ? k + 1 : k - 1;
+            const double spacing = std::fabs(series[other]->mhz - series[k]->mhz);
+            series[k]->half_waves = static_cast<int>(std::lround(series[k]->mhz / spacing));
+        }
+    }
+    return found;
+}
+
+double CountVelocityFactor(double mhz, int half_waves, double feet)
+{
+    return 2 * feet * mhz / (half_waves * kFeetPerMicrosecond);
+}
+
+}  // namespace analysis

@@ -1,0 +1,88 @@
+// What the example sweeps show, against the model cable they were made
+// from (tests/make_sweeps.py: 50 ft of RG-58 class cable from
+// tests/cable_model.py), whose figures were worked out there and are
+// copied here as numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "analysis/sweep_analysis.h"
+#include "analysis/touchstone.h"
+
+using namespace analysis;  // NOLINT: the file is all about it
+
+namespace {
+
+std::string Example(const std::string& name)
+{
+    std::ifstream file(std::string(COAXZO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The model's series resonances (X = 0, rising) and its phase velocity
+// factor at each.
+const struct {
+    double mhz;
+    double phase_velf;
+} kModel[] = {{6.360091, 0.646367},  {12.795551, 0.650328}, {19.244055, 0.652091},
+              {25.699314, 0.653145}, {32.158893, 0.653865}, {38.621540, 0.654397}};
+
+std::vector<SweepResonance> SeriesOf(const std::vector<SweepResonance>& all)
+{
+    std::vector<SweepResonance> series;
+    for (const SweepResonance& r : all)
+        if (r.series)
+            series.push_back(r);
+    return series;
+}
+
+TEST(SweepAnalysis, TheShortedCablesResonancesCountedFromTheStart)
+{
+    for (const char* name : {"rg58_50ft_short.s1p", "rg58_50ft_short_101_ma.s1p"}) {
+        SCOPED_TRACE(name);
+        const Sweep sweep = ReadTouchstone(Example(name), 1);
+        ASSERT_EQ(sweep.error, "");
+        const std::vector<SweepResonance> all = FindResonances(ImpedancesOf(sweep));
+        const std::vector<SweepResonance> series = SeriesOf(all);
+        ASSERT_EQ(series.size(), 6u);
+        EXPECT_EQ(all.size(), 12u);  // a parallel one below each series one
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            SCOPED_TRACE(k + 1);
+            EXPECT_EQ(series[k].half_waves, static_cast<int>(k) + 1);
+            EXPECT_TRUE(series[k].counted_from_start);
+            // Within its own spread, and that spread small beside the step.
+            EXPECT_LE(std::fabs(series[k].mhz - kModel[k].mhz), series[k].plus_minus + 2e-6);
+            EXPECT_LT(series[k].plus_minus, 0.05);
+            // The count's velocity factor is the phase velocity factor, to
+            // 0.05 % (X is zero a little off a whole number of half waves,
+            // by Zo's own reactance).
+            const double velf = CountVelocityFactor(series[k].mhz, series[k].half_waves, 50);
+            EXPECT_NEAR(velf, kModel[k].phase_velf, kModel[k].phase_velf * 5e-4);
+        }
+    }
+}
+
+TEST(SweepAnalysis, ASweepStartingAboveTheFirstIsCountedFromItsSpacing)
+{
+    // The shorted sweep from 15 MHz on: the third resonance is its first.
+    const std::string whole = Example("rg58_50ft_short.s1p");
+    std::istringstream lines(whole);
+    std::string file, line;
+    while (std::getline(lines, line))
+        if (line[0] == '!' || line[0] == '#' || std::stod(line) >= 15e6)
+            file += line + "\n";
+    const std::vector<SweepResonance> series =
+        SeriesOf(FindResonances(ImpedancesOf(ReadTouchstone(file, 1))));
+    ASSERT_EQ(series.size(), 4u);
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        EXPECT_EQ(series[k].half_waves, static_cast<int>(k) + 3);
+        EXPECT_FALSE(series[k].counted_from_start);
+    }
+}
+
+}  // namespace
