@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string_view>
 
 namespace analysis {
@@ -67,9 +68,19 @@ bool Number(std::string_view word, double& value)
            Lower(text).find("nan") == std::string::npos;
 }
 
+// Words put together. (Built by appending: GCC 12 sees a false overlap in
+// chains of string operator+, bug 105651.)
+std::string Said(std::initializer_list<std::string_view> parts)
+{
+    std::string said;
+    for (std::string_view part : parts)
+        said.append(part);
+    return said;
+}
+
 std::string LineMessage(std::size_t line, const std::string& what)
 {
-    return "Line " + std::to_string(line) + ": " + what;
+    return Said({"Line ", std::to_string(line), ": ", what});
 }
 
 // ---------------------------------------------------------------------------
@@ -100,8 +111,8 @@ std::string ReadOptions(std::string_view line, Options& options)
         } else if (word == "s" || word == "z") {
             options.impedance = word == "z";
         } else if (word == "y" || word == "h" || word == "g") {
-            return "the file holds " + std::string(words[i]) +
-                   " parameters; only S or Z parameters give the reflection";
+            return Said({"the file holds ", words[i],
+                         " parameters; only S or Z parameters give the reflection"});
         } else if (word == "ri" || word == "ma" || word == "db") {
             options.format = word == "ri"   ? Format::kRealImaginary
                              : word == "ma" ? Format::kMagnitudeAngle
@@ -113,8 +124,8 @@ std::string ReadOptions(std::string_view line, Options& options)
             options.reference_ohm = ohms;
             ++i;
         } else {
-            return "the option line holds \"" + std::string(words[i]) +
-                   "\", which is not a unit, a parameter, a format or R";
+            return Said({"the option line holds \"", words[i],
+                         "\", which is not a unit, a parameter, a format or R"});
         }
     }
     options.seen = true;
@@ -225,10 +236,10 @@ Sweep ReadTouchstone(const std::string& file, int ports)
             double number = 0;
             if (!Number(word, number)) {
                 const bool comma = word.find(',') != std::string_view::npos;
-                return fail(line_number, "\"" + std::string(word) + "\" is not a number" +
-                                             (comma ? " (a decimal comma: Touchstone files "
-                                                      "write a point)"
-                                                    : ""));
+                return fail(
+                    line_number,
+                    Said({"\"", word, "\" is not a number",
+                          comma ? " (a decimal comma: Touchstone files write a point)" : ""}));
             }
             values.push_back({number, line_number});
         }
@@ -246,12 +257,13 @@ Sweep ReadTouchstone(const std::string& file, int ports)
     for (std::size_t first = 0; first < values.size(); first += per_point) {
         const std::size_t line = values[first].line;
         if (values.size() - first < per_point)
-            return fail(last_data_line, "the last point is short of values: " +
-                                            std::to_string(values.size() - first) + " of " +
-                                            std::to_string(per_point));
+            return fail(
+                last_data_line,
+                Said({"the last point is short of values: ", std::to_string(values.size() - first),
+                      " of ", std::to_string(per_point)}));
         if (sweep.points.size() == kMostSweepPoints)
-            return fail(line, "more than " + std::to_string(kMostSweepPoints) +
-                                  " points; the page reads no more than that");
+            return fail(line, Said({"more than ", std::to_string(kMostSweepPoints),
+                                    " points; the page reads no more than that"}));
         const double hz = values[first].number * options.hz_per_unit;
         if (!(hz > previous)) {
             // A one-port reading of a line with a two-port point takes its
@@ -260,8 +272,9 @@ Sweep ReadTouchstone(const std::string& file, int ports)
             return fail(line, two_port_line
                                   ? "this line holds more values than a one-port point; is the "
                                     "file a two-port one (.s2p)?"
-                                  : "the frequency " + std::to_string(values[first].number) +
-                                        " is not above the one before: frequencies must rise");
+                                  : Said({"the frequency ", std::to_string(values[first].number),
+                                          " is not above the one before: frequencies must "
+                                          "rise"}));
         }
         if (!(hz >= 0))
             return fail(line, "a frequency below zero");

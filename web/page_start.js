@@ -11,7 +11,7 @@ import {isReady, readRecord, startLoading, whenReady} from './analysis_bridge.js
 import {findings, reset as resetHelpers, update as updateHelpers} from './bench_helpers.js';
 import {answerWarning} from './answer_check.js';
 import {
-    acceptKeys, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, reset as resetScreen,
+    acceptKeys, afterDrawn, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, reset as resetScreen,
     scheduleFit, screenRows, typeKeys,
 } from './console_screen.js';
 import {CONTROL} from './keys.js';
@@ -29,8 +29,10 @@ const againButton = $('again');
 const endInputButton = $('end-input');
 
 // One object for tests and for copying the screen: the program's output so
-// far, the last run's status, and the screen's rows.
-const hooks = {log: '', status: null, screen: screenRows};
+// far, the last run's status, the screen's rows, and a promise of the
+// moment the terminal has drawn all it was given.
+const hooks = {log: '', status: null, screen: screenRows,
+    drawn: () => new Promise((done) => afterDrawn(done))};
 window.coaxzo = hooks;
 Object.defineProperty(hooks, 'waiting', {get: waitingForLine});
 

@@ -74,9 +74,11 @@ async function typeKeys(page, keys) {
     }
 }
 
-// The program's output so far, and the screen once xterm has drawn it.
+// The program's output so far, and the screen once xterm has taken all of
+// it and drawn it.
 const log = (page) => page.evaluate(() => window.coaxzo.log || '');
 async function screen(page) {
+    await page.evaluate(() => window.coaxzo.drawn());
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
     return page.evaluate(() => window.coaxzo.screen());
 }
