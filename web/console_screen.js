@@ -122,11 +122,17 @@ function finishLine() {
     return out;
 }
 
-// The program's output is shown as it arrives, as a terminal shows it: the
-// view follows it to the bottom. (xterm follows only while its view is at
-// the bottom, and only keys typed at it bring it back; answers the page
-// types for the user are not.)
-const toBottom = () => term.scrollToBottom();
+// Everything is drawn at the bottom of the view, as a terminal shows what
+// is written to it. (xterm follows only while its view is at the bottom,
+// and only keys typed at it bring it back: a redraw for new columns, or
+// answers the page types for the user, would stay out of view.)
+const toBottom = () => {
+    term.scrollToBottom();
+    // Once more after xterm has sized its scroll area for the new rows:
+    // until then the view cannot reach the bottom.
+    requestAnimationFrame(() => term.scrollToBottom());
+};
+const draw = (text) => term.write(text, toBottom);
 
 // Shows text that the program wrote. The first part continues the line on
 // the screen and draws it again; the lines after it are new and written
@@ -135,7 +141,7 @@ export function showOutput(text) {
     const parts = text.split('\n');
     screen.current += parts[0];
     if (parts.length === 1) {
-        term.write(drawCurrent(false), toBottom);
+        draw(drawCurrent(false));
         return;
     }
     let out = finishLine();
@@ -144,7 +150,7 @@ export function showOutput(text) {
         keepLine(line);
     }
     screen.current = parts[parts.length - 1];
-    term.write(out + drawCurrent(false), toBottom);
+    draw(out + drawCurrent(false));
 }
 
 // Draws the whole screen again for new columns.
@@ -155,7 +161,7 @@ function redrawAll() {
         out += rowsText(line, term.cols).join(DRAW.newLine) + DRAW.newLine;
     }
     screen.cursorRow = 0;
-    term.write(out + drawCurrent(false));
+    draw(out + drawCurrent(false));
 }
 
 // The text of the line the program is writing: the prompt being answered.
@@ -250,7 +256,7 @@ export function acceptKeys(accept) {
 }
 
 function redrawAnswer() {
-    term.write(drawCurrent(false));
+    draw(drawCurrent(false));
 }
 
 // Puts text in place of the answer being typed, as if typed.
@@ -273,7 +279,7 @@ function enter() {
     handlers.warn('');
     take(editor);
     screen.current += answer;
-    term.write(finishLine());
+    draw(finishLine());
     handlers.line(answer);
 }
 
