@@ -2,6 +2,7 @@
 #include "analysis/sweep_analysis.h"
 
 #include <cmath>
+#include <complex>
 
 namespace analysis {
 
@@ -100,6 +101,46 @@ std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& p)
 double CountVelocityFactor(double mhz, int half_waves, double feet)
 {
     return 2 * feet * mhz / (half_waves * kFeetPerMicrosecond);
+}
+
+std::vector<OpenShortPoint> OpenShort(const std::vector<ImpedancePoint>& open,
+                                      const std::vector<ImpedancePoint>& shorted, double feet,
+                                      double half_wave_mhz)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kDecibelsPerNeper = 8.685889638065035;  // 20 / ln 10
+    std::vector<OpenShortPoint> points;
+    std::size_t j = 0;
+    for (const ImpedancePoint& oc : open) {
+        while (j < shorted.size() && shorted[j].mhz < oc.mhz)
+            ++j;
+        if (j == shorted.size() || shorted[j].mhz != oc.mhz)
+            continue;  // only the frequencies both sweeps hold
+        const std::complex<double> zoc(oc.r, oc.x), zsc(shorted[j].r, shorted[j].x);
+        OpenShortPoint point;
+        point.mhz = oc.mhz;
+        const std::complex<double> zo = std::sqrt(zoc * zsc);
+        point.ro = zo.real();
+        point.xo = zo.imag();
+        std::complex<double> t = std::sqrt(zsc / zoc);
+        std::complex<double> gl = std::atanh(t);
+        if (gl.real() < 0) {
+            t = -t;  // the other root: the line loses, α l > 0
+            gl = std::atanh(t);
+        }
+        // atanh gives β l to within a whole number of half turns: the one
+        // nearest what the resonance count says, π f / f_half.
+        const double expected = kPi * point.mhz / half_wave_mhz;
+        const double turns = std::round((expected - gl.imag()) / kPi);
+        const double beta_l = gl.imag() + turns * kPi;
+        point.db_per_100ft = gl.real() * kDecibelsPerNeper * 100 / feet;
+        const double metres = feet * 0.3048;
+        point.phase_velf = 2 * kPi * point.mhz * 1e6 * metres / (beta_l * 299792458.0);
+        const double size = std::abs(t);
+        point.ill_conditioned = !(size > 0.2 && size < 5) || !std::isfinite(size);
+        points.push_back(point);
+    }
+    return points;
 }
 
 }  // namespace analysis

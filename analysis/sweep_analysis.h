@@ -42,4 +42,23 @@ std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& po
 // on a line of feet: 2 L f / (k c).
 double CountVelocityFactor(double mhz, int half_waves, double feet);
 
+// The cable at one frequency, from its impedance open and shorted at the
+// far end: Zo = sqrt(Zoc Zsc), and tanh(γ l) = sqrt(Zsc / Zoc).
+struct OpenShortPoint {
+    double mhz = 0;
+    double ro = 0, xo = 0;         // Zo
+    double db_per_100ft = 0;       // the matched loss, from α l
+    double phase_velf = 0;         // from β l, its branch set by the resonance count
+    bool ill_conditioned = false;  // near a quarter-wave multiple, where Zsc or Zoc is
+                                   // near zero and a small error in it moves the
+                                   // figures far; left out of them
+};
+
+// The open/short cross-check at each frequency the two sweeps share, on a
+// cable of feet; half_wave_mhz, the frequency at which it is one half wave
+// long (as the shorted sweep's count gives it), sets the branch of β l.
+std::vector<OpenShortPoint> OpenShort(const std::vector<ImpedancePoint>& open,
+                                      const std::vector<ImpedancePoint>& shorted, double feet,
+                                      double half_wave_mhz);
+
 }  // namespace analysis

@@ -85,4 +85,48 @@ TEST(SweepAnalysis, ASweepStartingAboveTheFirstIsCountedFromItsSpacing)
     }
 }
 
+// The open/short cross-check against the model cable at frequencies of
+// the sweeps on both sides of its quarter-wave multiples: Zo, the phase
+// velocity factor and the matched loss there.
+TEST(SweepAnalysis, OpenAndShortGiveTheCablesFigures)
+{
+    const Sweep open = ReadTouchstone(Example("rg58_50ft_open.s1p"), 1);
+    const Sweep shorted = ReadTouchstone(Example("rg58_50ft_short.s1p"), 1);
+    ASSERT_EQ(open.error, "");
+    ASSERT_EQ(shorted.error, "");
+    const std::vector<SweepResonance> series = SeriesOf(FindResonances(ImpedancesOf(shorted)));
+    ASSERT_GE(series.size(), 2u);
+    const double half_wave = series[0].mhz / series[0].half_waves;
+    const std::vector<OpenShortPoint> points =
+        OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, half_wave);
+    ASSERT_EQ(points.size(), 401u);
+    const struct {
+        double mhz, ro, xo, phase_velf, db;
+    } model[] = {{6.85, 51.0164, -0.9913, 0.646853, 1.15356},
+                 {15.625, 50.6731, -0.6592, 0.651234, 1.7584},
+                 {21.475, 50.5742, -0.5626, 0.652508, 2.06811},
+                 {33.175, 50.462, -0.4527, 0.653959, 2.58159}};
+    for (const auto& m : model) {
+        SCOPED_TRACE(m.mhz);
+        const OpenShortPoint* at = nullptr;
+        for (const OpenShortPoint& p : points)
+            if (std::fabs(p.mhz - m.mhz) < 1e-6)
+                at = &p;
+        ASSERT_NE(at, nullptr);
+        EXPECT_FALSE(at->ill_conditioned);
+        // The sweeps' six decimals are all that stands between.
+        EXPECT_NEAR(at->ro, m.ro, m.ro * 0.005);
+        EXPECT_NEAR(at->xo, m.xo, 0.05);
+        EXPECT_NEAR(at->phase_velf, m.phase_velf, m.phase_velf * 0.005);
+        EXPECT_NEAR(at->db_per_100ft, m.db, m.db * 0.05);
+    }
+    // At the quarter wave (95.7 degrees past a half turn at 9.775 MHz) the
+    // shorted line's Zsc is large and the open one's Zoc near zero.
+    for (const OpenShortPoint& p : points) {
+        if (std::fabs(p.mhz - 9.775) < 1e-6) {
+            EXPECT_TRUE(p.ill_conditioned);
+        }
+    }
+}
+
 }  // namespace
