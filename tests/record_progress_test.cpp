@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "analysis/record_progress.h"
-#include "measurement/measurement_run.h"
-#include "tests/console_harness.h"
+#include "tests/measurement_harness.h"
 
 using namespace analysis;  // NOLINT: the file is all about it
 
@@ -20,17 +19,11 @@ const std::vector<std::string> kExample = {"20", "19.308", "25.841", "",       "
                                            "",   "49.576", "-6.924", "50.388", "-16.917",
                                            "50", "5",      "7.287"};
 
+// The record after a run on the first count answers.
 LineRecord RunOn(std::vector<std::string> answers, std::size_t count)
 {
     answers.resize(count);
-    std::string text;
-    for (const std::string& answer : answers)
-        text += answer + "\n";
-    OpenConsoleOnFile(text);
-    LineRecord line;
-    RunMeasurement(line);
-    CloseConsoleFiles();
-    return line;
+    return RunOnAnswers(answers);
 }
 
 // The stage of the last field the run set. Input ends after the answers

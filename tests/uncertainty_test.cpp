@@ -13,7 +13,7 @@
 #include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
 #include "measurement/measurement_run.h"
-#include "tests/console_harness.h"
+#include "tests/measurement_harness.h"
 
 using namespace analysis;  // NOLINT: the file is all about it
 
@@ -31,19 +31,6 @@ const std::vector<std::string> kTenFeet = {"40.000", "32.159", "64.491", "",    
 const std::vector<std::string> kTwoHundredFeet = {
     "14.000",  "12.796", "14.407", "",        "",  "",      "51.063",
     "-14.191", "50.377", "-5.326", "200.000", "9", "18.765"};
-
-// The record the program leaves after a whole run on these answers.
-LineRecord RunOn(const std::vector<std::string>& answers)
-{
-    std::string text;
-    for (const std::string& answer : answers)
-        text += answer + "\n";
-    OpenConsoleOnFile(text);
-    LineRecord line;
-    RunMeasurement(line);
-    CloseConsoleFiles();
-    return line;
-}
 
 // The answers with one of them moved by step.
 std::vector<std::string> Moved(std::vector<std::string> answers, std::size_t at, double step)
@@ -95,8 +82,8 @@ TEST_P(OneStep, MovesEveryResultAsThePartialsSay)
 {
     const StepCase& step = GetParam();
     for (const auto* answers : {&kFiftyFeet, &kTenFeet, &kTwoHundredFeet}) {
-        const LineRecord base = RunOn(*answers);
-        const LineRecord moved = RunOn(Moved(*answers, step.answer, step.step));
+        const LineRecord base = RunOnAnswers(*answers);
+        const LineRecord moved = RunOnAnswers(Moved(*answers, step.answer, step.step));
         ASSERT_GT(LossDbPer100Ft(moved), 0);
         for (Output output : {Output::kN, Output::kFlambda, Output::kLength, Output::kDegrees,
                               Output::kRo, Output::kXo, Output::kVelf, Output::kLoss}) {
@@ -158,7 +145,7 @@ class ModelCable : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelCable, LowestRFromZoBeforeTheLossAndFromRiAfter)
 {
-    LineRecord line = RunOn(*GetParam().answers);
+    LineRecord line = RunOnAnswers(*GetParam().answers);
     const double within = GetParam().within / 2;
     EXPECT_NEAR(ResonanceResistance(line, line.fn), GetParam().r_at_fn,
                 within * GetParam().r_at_fn);
@@ -169,7 +156,7 @@ TEST_P(ModelCable, LowestRFromZoBeforeTheLossAndFromRiAfter)
 
 TEST_P(ModelCable, FlatBandOfLowestR)
 {
-    const LineRecord line = RunOn(*GetParam().answers);
+    const LineRecord line = RunOnAnswers(*GetParam().answers);
     EXPECT_NEAR(FlatBandHalfWidth(line, line.fn, 0.1), GetParam().band_tenth,
                 GetParam().within * GetParam().band_tenth);
     EXPECT_NEAR(FlatBandHalfWidth(line, line.fn, 1), GetParam().band_one,
@@ -178,7 +165,7 @@ TEST_P(ModelCable, FlatBandOfLowestR)
 
 TEST_P(ModelCable, PhaseVelocityFactorAndLossCorrected)
 {
-    const LineRecord line = RunOn(*GetParam().answers);
+    const LineRecord line = RunOnAnswers(*GetParam().answers);
     const Closeness close = EstimateCloseness(line, Resolutions{});
     EXPECT_NEAR(close.phase_velf, GetParam().phase_velf, 0.001 * GetParam().phase_velf);
     EXPECT_GT(close.group_bias, 0);
@@ -192,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(RG58, ModelCable, ::testing::ValuesIn(kModels),
 TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
 {
     for (const ModelCase& model : {kModels[0], kModels[1]}) {
-        const LineRecord line = RunOn(*model.answers);
+        const LineRecord line = RunOnAnswers(*model.answers);
         Resolutions tenth;
         tenth.placement = Placement::kFirstLowest;
         tenth.r_display_ohm = 0.1;
@@ -214,8 +201,8 @@ TEST(Placement, LowestRBiasByResonance)
 {
     Resolutions middle;
     middle.placement = Placement::kBandMiddle;
-    const LineRecord first = RunOn(kTenFeet);
-    const LineRecord third = RunOn(kFiftyFeet);
+    const LineRecord first = RunOnAnswers(kTenFeet);
+    const LineRecord third = RunOnAnswers(kFiftyFeet);
     EXPECT_EQ(ResonanceNumber(first), 1);
     EXPECT_EQ(ResonanceNumber(third), 3);
     EXPECT_NEAR(EstimateCloseness(first, middle).placement_bias, 0.0445, 0.008);
@@ -229,7 +216,7 @@ TEST(Placement, LowestRBiasByResonance)
 
 TEST(Spreads, NameTheReadingThatLimitsThem)
 {
-    const LineRecord line = RunOn(kFiftyFeet);
+    const LineRecord line = RunOnAnswers(kFiftyFeet);
     const Closeness usual = EstimateCloseness(line, Resolutions{});
     // 1 ohm of X places each crossing to 20 kHz, 0.4 % of the VF.
     EXPECT_EQ(usual.velf.limited_by, Limit::kResonancePlacement);
