@@ -35,7 +35,7 @@ std::vector<CableMatch> NearestCables(double zo, double velf, double loss_db, do
         const CableRow& row = CableAt(at);
         CableMatch match;
         match.row = at;
-        match.zo_off = zo / row.zo - 1;
+        match.zo_off = zo / ZoMeasured(row) - 1;
         match.velf_off = velf / row.velf - 1;
         match.loss_off = with_loss ? loss_db / TableLoss(row, loss_mhz) - 1 : std::nan("");
         const double zo_part = match.zo_off / kZoTolerance;

@@ -9,12 +9,21 @@ namespace analysis {
 
 struct CableRow {
     const char* name;
-    double zo;      // nominal, ohms
-    double velf;    // nominal velocity factor
-    double db_10;   // matched loss, dB per 100 ft at 10 MHz
-    double db_100;  // and at 100 MHz
+    double zo;           // nominal, ohms
+    double measured_zo;  // what a window or ladder line measures; 0 when the nominal holds
+    double velf;         // nominal velocity factor
+    double db_10;        // matched loss, dB per 100 ft at 10 MHz
+    double db_100;       // and at 100 MHz
+    bool copper_clad_steel;  // loses far more than db_10 suggests below about 5 MHz
     const char* source;
 };
+
+// The Zo a cable of the row measures: its measured figure where the table
+// gives one, else its nominal one.
+inline double ZoMeasured(const CableRow& row)
+{
+    return row.measured_zo > 0 ? row.measured_zo : row.zo;
+}
 
 // The table, as the build wrote it from the data file.
 std::size_t CableCount();

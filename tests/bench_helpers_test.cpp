@@ -192,11 +192,14 @@ TEST(CableTable, EveryRowHasItsFiguresAndWhereTheyComeFrom)
         EXPECT_GT(row.db_100, row.db_10) << row.name;
         EXPECT_STRNE(row.source, "") << row.name;
     }
-    // RG-58: 1.4 dB at 10 MHz and 4.9 at 100, each scaled as the square
-    // root of frequency from the nearer: 1.980 at 20 MHz, 3.465 at 50.
+    // Belden 8240's RG-58: 1.1 dB at 10 MHz and 3.8 at 100, each scaled as
+    // the square root of frequency from the nearer: 1.556 at 20 MHz, 2.687
+    // at 50.
     const CableRow& rg58 = RowNamed("RG-58 (solid polyethylene)");
-    EXPECT_NEAR(TableLoss(rg58, 20), 1.980, 0.001);
-    EXPECT_NEAR(TableLoss(rg58, 50), 3.465, 0.001);
+    EXPECT_NEAR(TableLoss(rg58, 20), 1.556, 0.001);
+    EXPECT_NEAR(TableLoss(rg58, 50), 2.687, 0.001);
+    EXPECT_TRUE(RowNamed("RG-6 (foam polyethylene)").copper_clad_steel);
+    EXPECT_FALSE(rg58.copper_clad_steel);
 }
 
 TEST(CableTable, TheExampleIsSolidRG58)
@@ -205,7 +208,10 @@ TEST(CableTable, TheExampleIsSolidRG58)
     ASSERT_EQ(matches.size(), 3u);
     EXPECT_EQ(NameOf(matches[0]), "RG-58 (solid polyethylene)");
     EXPECT_TRUE(matches[0].close);
-    EXPECT_FALSE(matches[1].close);  // RG-213's loss is half of it
+    // Stranded RG-58A loses 18 % more than this, solid RG-58 17 % less:
+    // both lie within the 25 %, the solid one nearer.
+    EXPECT_EQ(NameOf(matches[1]), "RG-58A (stranded)");
+    EXPECT_FALSE(matches[2].close);
 }
 
 TEST(CableTable, TheLossDecidesBetweenLinesOfOneZoAndVelocityFactor)
@@ -217,6 +223,16 @@ TEST(CableTable, TheLossDecidesBetweenLinesOfOneZoAndVelocityFactor)
     // order: the example up to its velocity factor is solid RG-58, not
     // RG-174, whose Zo and VF are the same.
     EXPECT_EQ(NameOf(NearestCables(49.981, 0.6642, 0, 0, 1)[0]), "RG-58 (solid polyethylene)");
+}
+
+TEST(CableTable, AWindowLineIsNamedByWhatItMeasures)
+{
+    // 450 ohm window line measures about 405 ohm: a measurement of it is
+    // close to the table's row, not to nothing.
+    const auto matches = NearestCables(402, 0.90, 0.16, 10, 1);
+    EXPECT_EQ(NameOf(matches[0]), "450 ohm window line (Wireman 551)");
+    EXPECT_TRUE(matches[0].close);
+    EXPECT_DOUBLE_EQ(ZoMeasured(CableAt(matches[0].row)), 405);
 }
 
 TEST(CableTable, SeventyFiveOhmFoamIsRG6)

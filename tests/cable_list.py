@@ -16,12 +16,13 @@ TABLE = pathlib.Path(__file__).resolve().parent.parent / "analysis" / "cables.cs
 def rows():
     lines = [line for line in TABLE.read_text().splitlines()
              if line and not line.startswith("#")]
-    yield "| line | Zo, ohm | VF | dB/100 ft at 10 MHz | at 100 MHz | figures from |"
-    yield "|---" * 6 + "|"
+    yield ("| line | Zo, ohm | measures, ohm | VF | dB/100 ft at 10 MHz | at 100 MHz "
+           "| centre conductor | figures from |")
+    yield "|---" * 8 + "|"
     for row in csv.DictReader(lines):
-        yield "| %s | %s | %s | %s | %s | %s |" % (
-            row["name"], row["zo_ohm"], row["velocity_factor"], row["db_10mhz"],
-            row["db_100mhz"], row["source"])
+        yield "| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            row["name"], row["zo_ohm"], row["measured_zo_ohm"], row["velocity_factor"],
+            row["db_10mhz"], row["db_100mhz"], row["conductor"], row["source"])
 
 
 if __name__ == "__main__":

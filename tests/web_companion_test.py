@@ -156,6 +156,11 @@ class Companion(unittest.TestCase):
                                                                  {"helpers": "identified"}]}
         made_up = ["20", "", "19.308", "25.841", "", "", "", "", "62", "0", "62", "0", "",
                    "50", "", "5", "7.287"]
+        # A line of 405 ohm and VF 0.902, as 450 ohm window line measures.
+        window = ["20", "", "19.308", "25.841", "", "", "", "", "405", "0", "405", "0", "",
+                  "67.9"]
+        scenarios["window line"] = {"steps": typed(window) + [
+            {"wait": "Velocity Factor"}, {"helpers": "identified"}]}
         scenarios["made-up cable"] = {"steps": typed(made_up) + [
             {"wait": "dB per 100 ft."}, {"helpers": "identified"}]}
 
@@ -363,6 +368,9 @@ class Companion(unittest.TestCase):
         self.assertIn("close", example["identify"][0])
         foam = self.helpers("75 ohm foam", "identified")
         self.assertEqual(foam["verdict"], "Most like RG-6 (foam polyethylene).")
+        window = self.helpers("window line", "identified")
+        self.assertEqual(window["verdict"],
+                         "Most like 450 ohm window line (Wireman 551): measures about 405 ohm.")
         made_up = self.helpers("made-up cable", "identified")
         self.assertEqual(made_up["verdict"], "No close match among the common lines.")
         self.assertEqual(len(made_up["identify"]), 3)

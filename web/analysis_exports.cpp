@@ -193,12 +193,15 @@ Outputs cable_out;
 void WriteCableFigures(int row, double mhz, std::string* names)
 {
     Outputs& out = Begin(cable_out, names);
-    CableRow cable{"", 0, 0, 0, 0, ""};
+    CableRow cable{"", 0, 0, 0, 0, 0, false, ""};
     if (row >= 0 && static_cast<std::size_t>(row) < CableCount())
         cable = CableAt(static_cast<std::size_t>(row));
-    Put(out, "zo", cable.zo);
+    Put(out, "zo", ZoMeasured(cable));
+    Put(out, "nominal_zo", cable.zo);
+    Put(out, "measured_zo", cable.measured_zo);
     Put(out, "velf", cable.velf);
     Put(out, "loss", TableLoss(cable, mhz));
+    Put(out, "copper_clad_steel", cable.copper_clad_steel ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -206,9 +206,13 @@ function identifyNow() {
     const loss = state.close.loss;
     const lossKnown = known('Ri') && values.icase > 0 && Number.isFinite(loss) && loss > 0;
     const signed = (fraction) => (fraction < 0 ? '−' : '+') + percent(fraction);
+    // A window or ladder line by what it measures, not only by its name.
+    const label = (match) => (match.figures.measured_zo > 0 ? match.name + ': measures about ' +
+        format(match.figures.measured_zo, 0) + ' ohm' : match.name);
     const items = identify(values.Ro, values.velf, lossKnown ? loss : 0,
-        lossKnown ? values.floss : 0).map((match) => ({name: match.name, close: match.close,
-        text: match.name + ': Zo ' + signed(match.zoOff) + ' against ' +
+        lossKnown ? values.floss : 0).map((match) => ({name: label(match), close: match.close,
+        steel: match.figures.copper_clad_steel === 1,
+        text: label(match) + ': Zo ' + signed(match.zoOff) + ' against ' +
             format(match.figures.zo, 0) + ' ohm, VF ' + signed(match.velfOff) + ' against ' +
             format(match.figures.velf, 3) + (lossKnown ? ', loss ' + signed(match.lossOff) +
             ' against ' + format(match.figures.loss, 2) + ' dB per 100 ft at ' +
@@ -216,8 +220,12 @@ function identifyNow() {
             ': not within.') + ' (' + match.source + ')'}));
     // Nearest first: the first close one is the best match.
     const best = items.find((item) => item.close);
-    $('identify-verdict').textContent = best ? 'Most like ' + best.name + '.' :
-        'No close match among the common lines.';
+    $('identify-verdict').textContent = (best ? 'Most like ' + best.name + '.' :
+        'No close match among the common lines.') +
+        (lossKnown && values.floss < 5 && items.some((item) => item.steel) ?
+            ' Below 5 MHz a cable with a copper-clad steel centre conductor, such as ' +
+            items.find((item) => item.steel).name + ', loses more than its 10 MHz figure ' +
+            'suggests (about 4 times as much at 1.8 MHz): its loss here says little.' : '');
     $('identify-list').replaceChildren(...items.map((item) => {
         const li = document.createElement('li');
         li.textContent = item.text;
