@@ -9,11 +9,11 @@ namespace analysis {
 
 struct CableRow {
     const char* name;
-    double zo;           // nominal, ohms
-    double measured_zo;  // what a window or ladder line measures; 0 when the nominal holds
-    double velf;         // nominal velocity factor
-    double db_10;        // matched loss, dB per 100 ft at 10 MHz
-    double db_100;       // and at 100 MHz
+    double zo;               // nominal, ohms
+    double measured_zo;      // what a window or ladder line measures; 0 when the nominal holds
+    double velf;             // nominal velocity factor
+    double db_10;            // matched loss, dB per 100 ft at 10 MHz
+    double db_100;           // and at 100 MHz
     bool copper_clad_steel;  // loses far more than db_10 suggests below about 5 MHz
     const char* source;
 };
