@@ -152,6 +152,8 @@ class ASlipCostsOneAnswer(Scenarios):
                 {"evaluate": "document.getElementById('answer-warning').textContent",
                  "as": "warning"},
                 {"past warning": True}, {"wait": "The Velocity Factor = 0.0000"},
+                {"evaluate": "document.getElementById('answer-warning').hidden",
+                 "as": "warning gone once sent"},
                 {"wait": ENTER}, {"click": "#end-input"}, {"click": "#end-input-yes"},
                 {"ended": True},
                 {"evaluate": "Array.from(document.getElementById('retype-upto').options)"
@@ -170,7 +172,11 @@ class ASlipCostsOneAnswer(Scenarios):
                 {"idle": True}, {"keys": answer + "\n"},
                 {"until": "#answer-warning", "text": "ENTER again"},
                 {"evaluate": "document.getElementById('answer-warning').textContent",
-                 "as": "warning"}]
+                 "as": "warning"},
+                # Changed, the answer is no longer the one the warning spoke of.
+                {"keys": "\b"},
+                {"evaluate": "document.getElementById('answer-warning').hidden",
+                 "as": "after a change"}]
         cls.page = in_page(scenarios, PAGE)
 
     def test_the_length_typed_again_after_a_slip(self):
@@ -180,6 +186,7 @@ class ASlipCostsOneAnswer(Scenarios):
         prompt = "Enter the length of the line (in feet) to calculate VF:   "
         self.assertIn(prompt + "fifty", result["checks"]["held back"])
         self.assertIn("not a number", probes["warning"])
+        self.assertTrue(probes["warning gone once sent"])
         self.assertTrue(any(o.endswith("fifty") for o in probes["offered"]))
         # Retyped up to the answer before the slip: the program asks for the
         # length again, with every reading as it was.
@@ -195,7 +202,9 @@ class ASlipCostsOneAnswer(Scenarios):
                               ("19,308", "use a point for decimals"),
                               ("-50", "cannot be right")):
             with self.subTest(answer):
-                self.assertIn(words, self.result("warn " + answer)["probes"]["warning"])
+                probes = self.result("warn " + answer)["probes"]
+                self.assertIn(words, probes["warning"])
+                self.assertTrue(probes["after a change"])
 
 
 class SavedWorkStays(Scenarios):

@@ -253,6 +253,9 @@ export function onKeys(callbacks) {
 
 export function acceptKeys(accept) {
     accepting = accept;
+    if (!accept) {
+        withdrawWarning();
+    }
 }
 
 function redrawAnswer() {
@@ -283,9 +286,19 @@ function enter() {
     handlers.line(answer);
 }
 
+// A warning said of an answer no longer stands once the answer changes
+// or goes.
+function withdrawWarning() {
+    if (heldBack !== null) {
+        heldBack = null;
+        handlers.warn('');
+    }
+}
+
 // Ctrl-D: on an empty line the end of input, otherwise the line so far
 // without a line end.
 function endOfInput() {
+    withdrawWarning();
     const answer = take(editor);
     screen.current += answer;
     handlers.endOfInput(answer);
@@ -303,13 +316,16 @@ function key(character) {
         enter();
     } else if (character === CONTROL.ERASE || character === CONTROL.BACKSPACE) {
         if (erase(editor)) {
+            withdrawWarning();
             redrawAnswer();
         }
     } else if (character === CONTROL.KILL_LINE) {
+        withdrawWarning();
         typeAnswer([]);
     } else if (character === CONTROL.END_OF_INPUT) {
         endOfInput();
     } else if (character >= ' ') {
+        withdrawWarning();
         insert(editor, character);
         redrawAnswer();
     }
