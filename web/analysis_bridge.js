@@ -77,15 +77,13 @@ export const startLoading = () => {
 };
 
 // The contract's enumerations by name: enumValue('placement', 'band_middle').
-export function enumValue(kind, name) {
+function enumValue(kind, name) {
     const value = contract.enums[kind][name];
     if (value === undefined) {
         throw new Error('no ' + kind + ' named ' + name);
     }
     return value;
 }
-
-export const mostPoints = () => contract.most_points;
 
 // The run's record as it stands, by field name, and which fields the
 // screens have shown; the record is copied into the analysis module for

@@ -6,8 +6,8 @@
 // takes the other's place without a change of size.
 import {rowsText} from './line_wrap.js';
 
-export const MAX_COLUMNS = 80;
-export const MAX_ROWS = 25;
+const MAX_COLUMNS = 80;
+const MAX_ROWS = 25;
 const MIN_COLUMNS = 20;
 const MIN_ROWS = 4;
 const MIN_FONT = 14;
@@ -59,7 +59,7 @@ function characterWidthRatio() {
 
 // The height of a line of the font, as the terminal measures its cells.
 const heights = new Map();
-export function cellHeight(font) {
+function cellHeight(font) {
     if (!heights.has(font)) {
         const probe = document.createElement('span');
         probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;' +

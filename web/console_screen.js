@@ -35,14 +35,11 @@ const term = new Terminal({
 const firstScreen = document.getElementById('first-screen');
 firstScreen.classList.add('over-terminal');
 term.open(consoleElement);
-performance.mark('coaxzo terminal open');
 
 // The first screen stays over the terminal until the terminal has drawn
 // the program's own, in the frame it draws it.
-let firstScreenShown = true;
 const swapped = term.onRender(() => {
-    if (firstScreenShown && screen.lines.length > 0) {
-        firstScreenShown = false;
+    if (screen.lines.length > 0) {
         firstScreen.remove();
         swapped.dispose();
     }
@@ -163,9 +160,6 @@ function redrawAll() {
     screen.cursorRow = 0;
     draw(out + drawCurrent(false));
 }
-
-// The text of the line the program is writing: the prompt being answered.
-export const promptLine = () => screen.current;
 
 // The screen as text, one string per row, for tests and for copying.
 export function screenRows() {

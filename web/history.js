@@ -17,7 +17,7 @@ export function onRetype(callback) {
     retype = callback;
 }
 
-export function entries() {
+function entries() {
     try {
         const kept = JSON.parse(localStorage.getItem(STORAGE_KEY) || '[]');
         return Array.isArray(kept) ? kept.filter((entry) => entry && entry.id) : [];

@@ -42,15 +42,14 @@ function run(id) {
     const script = document.createElement('script');
     script.textContent = document.getElementById(id).textContent;
     document.body.append(script);
-    performance.mark('coaxzo ' + id + ' run');
 }
 
 // Once the first screen is drawn, the scripts that wait in the page as
-// text start: the program first, whose first instance is made at once, so
-// that its WebAssembly compiles while the terminal's script runs; the run
-// takes it over (takeFirstModule) with the host it answers to. A test may
-// hold them back (window.coaxzoHoldPage, a promise) to type before they
-// run.
+// text start: the terminal's, then the program's, whose first instance is
+// made at once, so that its WebAssembly is instantiated while the page's
+// script runs; the first run takes it over (takeFirstModule) with the host
+// it answers to. A test may hold them back (window.coaxzoHoldPage, a
+// promise) to type before they run.
 let firstModule = null;
 const host = {};
 function start() {

@@ -54,9 +54,9 @@ function update(target) {
         return;
     }
     const shown = describe(record, target);
-    showPanel(shown, findings(), VERSION);
+    showPanel(shown, VERSION);
     updateHelpers(record, shown.close, target.ended);
-    showExtras(findings());
+    showExtras(findings());  // what the helpers found, for the print
     if (shown.readings.length > 0 && target.answers.length > 0 &&
         (target.ended || target.keptAt !== target.answers.length)) {
         target.keptAt = target.answers.length;

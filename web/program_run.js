@@ -129,7 +129,6 @@ export async function startRun() {
     // screen; every later one is new.
     const first = window.coaxzoBoot ? window.coaxzoBoot.takeFirstModule(callbacks) : null;
     const module = await (first || createCoaxzo({coaxzoInteractive: true, ...callbacks}));
-    performance.mark('coaxzo program ready');
     let status;
     try {
         status = await module.ccall('main', 'number', [], [], {async: true});

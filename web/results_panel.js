@@ -161,9 +161,8 @@ function fillTable(table, rows, withSpread) {
     }));
 }
 
-// Shows what describe gave; extras are the helpers' findings, printed
-// with the report.
-export function show(shown, extras, version) {
+// Shows what describe gave.
+export function show(shown, version) {
     current = shown;
     fillTable($('readings-table'), shown.readings, false);
     fillTable($('results-table'), shown.results, true);
@@ -180,7 +179,6 @@ export function show(shown, extras, version) {
     $('print').disabled = shown.readings.length === 0;
     $('report-when').textContent = 'Measured ' + shown.started.toLocaleString() +
         ' with coaxzo ' + version + '.';
-    showExtras(extras);
     const news = shown.results.filter((row) => !announced.has(row.key));
     if (news.length > 0) {
         news.forEach((row) => announced.add(row.key));
