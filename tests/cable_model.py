@@ -162,6 +162,7 @@ class Bench:
                                      stdout=subprocess.PIPE)
         # A session that loops or hangs is stopped, not waited on forever.
         self.watchdog = threading.Timer(session_timeout(), self.proc.kill)
+        self.watchdog.daemon = True
         self.watchdog.start()
         self.screen = ""
         self.total = 0
@@ -233,13 +234,30 @@ class Readings:
         return self.cable.shorted(tuned).real + self.ri_offset, tuned
 
 
+def started_bench():
+    """A session waiting at its first prompt. Wine now and then starts a
+    program that prints nothing at all (see screens.run), so a Windows
+    build's session that ends silently is started once more."""
+    retry = Binary.command()[-1].endswith(".exe")
+    while True:
+        bench = Bench()
+        try:
+            bench.read_to("(in MHz): ")
+            return bench
+        except AssertionError:
+            bench.watchdog.cancel()
+            if bench.screen or not retry:
+                raise
+            retry = False
+
+
 def measure(readings):
     """Walks one whole measurement through the program; returns what it
     printed."""
-    bench = Bench()
+    bench = started_bench()
     # Answers go down a pipe, as from a readings file: a pause that follows
     # a numeric answer ends with that answer's line and needs no ENTER.
-    bench.answer("(in MHz): ", "%.3f" % readings.f0)
+    bench.send("%.3f" % readings.f0)
     bench.answer("fn (in MHz):  ", "%.3f" % readings.fn)
     bench.answer("fn+2 (in MHz):  ", "%.3f" % readings.fnplus2)
     bench.read_to("valid.\n")

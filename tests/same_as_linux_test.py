@@ -85,7 +85,10 @@ def differences(mine, theirs):
     return None
 
 
-class SameAsLinux(unittest.TestCase):
+class Comparison(unittest.TestCase):
+    """Runs readings through both builds; each set of readings is a class
+    (and a ctest entry, with a time limit) of its own."""
+
     @classmethod
     def setUpClass(cls):
         if not pathlib.Path(Binary.reference or "").is_file():
@@ -99,6 +102,8 @@ class SameAsLinux(unittest.TestCase):
         self.assertIsNone(differences(mine, theirs))
         self.assertEqual(mine_status, theirs_status)
 
+
+class SameAsLinux(Comparison):
     def test_example_files_and_fuzz_seeds(self):
         paths = sorted((ROOT / "examples").glob("*.txt"))
         paths += sorted((ROOT / "fuzz" / "corpus" / "session").iterdir())
@@ -106,6 +111,8 @@ class SameAsLinux(unittest.TestCase):
             with self.subTest(path.name):
                 self.assert_same(path.read_bytes())
 
+
+class SameAsLinuxOnGeneratedSessions(Comparison):
     def test_generated_sessions(self):
         for number, readings in enumerate(generated_sessions(300)):
             with self.subTest(number=number, readings=readings):

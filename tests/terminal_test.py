@@ -312,7 +312,12 @@ class WindowsWindow(unittest.TestCase):
         with tempfile.TemporaryFile() as screen:
             term = Terminal(stdout=screen.fileno())
             self.addCleanup(term.close)
-            time.sleep(1)
+            # Keys typed before the console is made may be thrown away:
+            # typed once the first prompt is in the file, as a user would.
+            end = time.monotonic() + patience()
+            while b"(in MHz): " not in os.pread(screen.fileno(), OUTPUT_LIMIT, 0):
+                self.assertLess(time.monotonic(), end, "no first prompt in the file")
+                term.read_for(0.05)
             term.type("".join(answer + "\n" for _, answer in self.ANSWERS))
             self.assertEqual(term.exit_status(), 0)
             screen.seek(0)

@@ -7,6 +7,10 @@ and one whose server has just gone would wait seconds for a new one. Started
 here first, detached from every test's pipes, the server stays up and each
 run of the program takes a few hundredths of a second.
 
+A new prefix is made first, on a server of its own that is then waited out:
+wine goes on setting a new prefix up in the background after wineboot has
+returned, and programs run meanwhile now and then print nothing or hang.
+
 Usage: python3 tests/wine_session.py start|stop WINE   (WINEPREFIX from the environment)
 """
 
@@ -22,6 +26,9 @@ def main(action, wine):
     if action == "stop":
         subprocess.run([server, "-k"], env=env, **quiet)
         return 0
+    if not os.path.exists(os.path.join(env.get("WINEPREFIX", ""), "system.reg")):
+        subprocess.run([wine, "wineboot", "--init"], env=env, timeout=300, **quiet)
+        subprocess.run([server, "-w"], env=env, timeout=300, **quiet)
     subprocess.Popen([server, "-p", "-f"], env=env, start_new_session=True, **quiet)
     return subprocess.run([wine, "wineboot", "--init"], env=env, timeout=300, **quiet).returncode
 
