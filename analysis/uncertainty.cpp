@@ -35,9 +35,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
-// How far R's lowest sits below X = 0 near the k-th resonance, over k^2.
-constexpr double kLowestROffset = 0.076;
-
 // d(Zo) for a change of one of the four bridge readings: Zo = sqrt(Zf1 Zf2),
 // so d(Zo) = Zo / (2 Zf) d(Zf), and the dial reads X times the frequency.
 std::complex<double> ZoChange(const LineRecord& line, Input input)
@@ -183,6 +180,11 @@ double Partial(const LineRecord& line, Input input, Output output)
     return 0;
 }
 
+double ResonanceReadingSpread(const LineRecord& line, double mhz, const Resolutions& resolutions)
+{
+    return Combine(PlacementSpread(line, mhz, resolutions), resolutions.frequency_mhz / 2);
+}
+
 double ResonanceResistance(const LineRecord& line, double mhz)
 {
     if (line.Ri > 0 && line.floss > 0)
@@ -243,6 +245,11 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     close.group_bias = 1 / phase_over_group - 1;
     close.phase_velf = line.velf / (1 + close.placement_bias) * phase_over_group;
     close.phase_degrees = line.degrees * (1 + close.placement_bias) / phase_over_group;
+    // The first lowest R lies where the display's step happened to put the
+    // band's edge: its bias swings with the step and the cable, and no
+    // correction of it holds. Nothing is cut by it.
+    if (resolutions.placement == Placement::kFirstLowest)
+        close.phase_velf = close.phase_degrees = kUnknown;
 
     // R = Zo tanh(alpha l), taken as Zo alpha l.
     const double x = line.Ri / line.Ro;

@@ -71,6 +71,14 @@ struct Closeness {
     double loss_corrected = 0;
 };
 
+// How far R's lowest sits below X = 0 near the k-th resonance, as a
+// fraction of the frequency, times k^2.
+constexpr double kLowestROffset = 0.076;
+
+// How far one resonance reading near mhz may lie from where it was meant to
+// be read: where it was placed, and the frequency display's step.
+double ResonanceReadingSpread(const LineRecord& line, double mhz, const Resolutions& resolutions);
+
 // The change of output per unit change of input, at the record's readings:
 // the program's own arithmetic, differentiated.
 double Partial(const LineRecord& line, Input input, Output output);

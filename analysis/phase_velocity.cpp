@@ -1,0 +1,140 @@
+// The phase velocity factor from the count of resonances, and its
+// dispersion.
+//
+// A shorted line's series resonances (R low, X rising through zero) lie at
+// whole numbers of half waves: fn is k half waves, fn+2 is k + 1, and n, the
+// quarter waves at fn that the program prints, lies near 2k. The velocity
+// factor there is then the frequency's own, 2 L f / (k c), the phase one;
+// the spacing of fn and fn+2 gives the group one, and carries the frequency
+// error divided by the spacing, fn / k.
+#include "analysis/phase_velocity.h"
+
+#include <cmath>
+#include <limits>
+
+#include "measurement/physical_constants.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = 3.14159265358979323846;
+
+// How far n may lie from an even number, and how wide its ± may be, for the
+// count to be sure.
+constexpr double kMostOffEven = 0.25;
+constexpr double kWidestCount = 0.5;
+
+// The velocity factor of a line of feet that is half_waves half waves long
+// at mhz.
+double FromHalfWaves(double mhz, double half_waves, double feet)
+{
+    return 2 * (feet / kFeetPerMetre) * mhz * 1e6 / (half_waves * kSpeedOfLight);
+}
+
+}  // namespace
+
+CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resolutions)
+{
+    CountVelocity count;
+    if (!(line.n > 0 && line.fn > 0 && line.fnplus2 > line.fn && line.Feet > 0))
+        return count;
+    if (resolutions.placement == Placement::kFirstLowest) {
+        count.doubt = CountDoubt::kPlacement;
+        return count;
+    }
+    const Closeness close = EstimateCloseness(line, resolutions);
+    const double k = std::round(line.n / 2);
+    count.half_waves = k >= 1 && k <= 1e6 ? static_cast<int>(k) : 0;
+    if (!(k >= 1) || std::fabs(line.n - 2 * k) > kMostOffEven) {
+        count.doubt = CountDoubt::kNotNearEven;
+        return count;
+    }
+    if (!(close.n.plus_minus < kWidestCount)) {
+        count.doubt = CountDoubt::kSpreadTooWide;
+        return count;
+    }
+    count.doubt = CountDoubt::kSure;
+    // The lowest R lies below the half-wave frequency: read there, fn and
+    // fn+2 are moved up to where X is zero.
+    double fn = line.fn;
+    double fnplus2 = line.fnplus2;
+    if (resolutions.placement == Placement::kBandMiddle) {
+        fn *= 1 + kLowestROffset / (k * k);
+        fnplus2 *= 1 + kLowestROffset / ((k + 1) * (k + 1));
+    }
+    // X is zero a little past the whole number of half waves: there
+    // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
+    // beyond k pi, is -Xo alpha l / Ro, and alpha l is the lowest R over Ro.
+    const auto past = [&](double mhz, double half_waves) {
+        const double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
+        const double delta = line.Ro > 0 && line.Xo < 0 && alpha_l > 0 ? -line.Xo / line.Ro * alpha_l
+                                                                        : 0;
+        return delta / (half_waves * kPi);
+    };
+    const double fn_past = past(fn, k);
+    count.at_fn = FromHalfWaves(fn, k, line.Feet) / (1 + fn_past);
+    count.at_fnplus2 = FromHalfWaves(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1));
+    const double frequency = ResonanceReadingSpread(line, line.fn, resolutions) / line.fn;
+    const double tape = resolutions.tape_ft / 2 / line.Feet;
+    // The corrections are first-order: a fifth of them is left as doubt.
+    const double corrections =
+        (fn / line.fn - 1 + fn_past) / 5;
+    count.plus_minus = count.at_fn * std::hypot(std::hypot(frequency, tape), corrections);
+    return count;
+}
+
+Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions)
+{
+    Dispersion fit;
+    if (!(line.Ro > 0 && line.Xo < 0 && line.f0 > 0) ||
+        resolutions.placement == Placement::kFirstLowest)
+        return fit;
+    fit.a = -line.Xo / line.Ro * std::sqrt(line.f0);
+    const CountVelocity count = VelocityFromCount(line, resolutions);
+    double level = 0;
+    double at = 0;
+    if (count.doubt == CountDoubt::kSure) {
+        level = count.at_fn;
+        at = line.fn;
+        fit.from_count = true;
+    } else {
+        level = EstimateCloseness(line, resolutions).phase_velf;
+        at = line.f0;
+    }
+    if (!(level > 0 && at > 0))
+        return fit;
+    fit.v_infinite = level * (1 + fit.a / std::sqrt(at));
+    fit.known = true;
+    return fit;
+}
+
+double PhaseVelocityAt(const Dispersion& dispersion, double mhz)
+{
+    if (!dispersion.known || !(mhz > 0))
+        return kUnknown;
+    return dispersion.v_infinite / (1 + dispersion.a / std::sqrt(mhz));
+}
+
+const char* CountDoubtText(CountDoubt doubt)
+{
+    switch (doubt) {
+        case CountDoubt::kSure:
+            return "";
+        case CountDoubt::kNotNearEven:
+            return "n lies too far from an even number for the count of half waves to be sure: "
+                   "a resonance may be misread. Read a lower resonance, or count from the "
+                   "first one up";
+        case CountDoubt::kSpreadTooWide:
+            return "n's ± reaches 0.5, so the count of half waves could be one off: read fn "
+                   "and fn+2 more closely, or use a lower resonance";
+        case CountDoubt::kPlacement:
+            return "fn and fn+2 read at the first lowest R give no count";
+        case CountDoubt::kUnknown:
+            return "";
+    }
+    return "";
+}
+
+}  // namespace analysis

@@ -1,0 +1,90 @@
+// The page's figures for whole measurements, for the tests that check them
+// against the model cables: each line of standard input is one measurement,
+//   frequency_mhz r_display_ohm placement bridge_r_ohm dial tape_ft | MHz,MHz,... | answer|answer|...
+// (placement 0 X sign change, 1 band middle, 2 first lowest; the MHz are
+// where the phase velocity factor is asked for), and each line of standard
+// output is name=value pairs for it.
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/phase_velocity.h"
+#include "analysis/uncertainty.h"
+#include "measurement/attenuation.h"
+#include "tests/measurement_harness.h"
+
+namespace {
+
+// The parts of text between the separators.
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+void Say(const char* name, double value)
+{
+    std::printf(" %s=%.17g", name, value);
+}
+
+// One measurement's figures.
+void Probe(const std::string& request)
+{
+    const std::vector<std::string> fields = Split(request, '|');
+    if (fields.size() < 3)
+        return;
+    std::stringstream steps(fields[0]);
+    analysis::Resolutions resolutions;
+    int placement = 0;
+    steps >> resolutions.frequency_mhz >> resolutions.r_display_ohm >> placement >>
+        resolutions.bridge_r_ohm >> resolutions.dial >> resolutions.tape_ft;
+    resolutions.placement = static_cast<analysis::Placement>(placement);
+    const std::vector<std::string> answers(fields.begin() + 2, fields.end());
+    const LineRecord line = RunOnAnswers(answers);
+
+    const analysis::Closeness close = analysis::EstimateCloseness(line, resolutions);
+    Say("velf", line.velf);
+    Say("degrees", line.degrees);
+    Say("Ro", line.Ro);
+    Say("Xo", line.Xo);
+    Say("loss", LossDbPer100Ft(line));
+    Say("velf_pm", close.velf.plus_minus);
+    Say("degrees_pm", close.degrees.plus_minus);
+    Say("Ro_pm", close.Ro.plus_minus);
+    Say("Xo_pm", close.Xo.plus_minus);
+    Say("loss_pm", close.loss.plus_minus);
+    Say("n_pm", close.n.plus_minus);
+    Say("phase_velf", close.phase_velf);
+    Say("phase_degrees", close.phase_degrees);
+    Say("loss_corrected", close.loss_corrected);
+    const analysis::CountVelocity count = analysis::VelocityFromCount(line, resolutions);
+    Say("count_doubt", static_cast<double>(count.doubt));
+    Say("count_k", count.half_waves);
+    Say("count_at_fn", count.at_fn);
+    Say("count_at_fnplus2", count.at_fnplus2);
+    Say("count_pm", count.plus_minus);
+    const analysis::Dispersion fit = analysis::FitDispersion(line, resolutions);
+    std::printf(" phase_velf_at=");
+    const char* separator = "";
+    for (const std::string& mhz : Split(fields[1], ',')) {
+        std::printf("%s%.17g", separator, analysis::PhaseVelocityAt(fit, std::stod(mhz)));
+        separator = ",";
+    }
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main()
+{
+    std::string request;
+    while (std::getline(std::cin, request))
+        Probe(request);
+    return 0;
+}
