@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "measurement/physical_constants.h"
 
@@ -40,7 +41,7 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     CountVelocity count;
     if (!(line.n > 0 && line.fn > 0 && line.fnplus2 > line.fn && line.Feet > 0))
         return count;
-    if (resolutions.placement == Placement::kFirstLowest) {
+    if (EitherFirstLowest(resolutions)) {
         count.doubt = CountDoubt::kPlacement;
         return count;
     }
@@ -60,10 +61,14 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     // fn+2 are moved up to where X is zero.
     double fn = line.fn;
     double fnplus2 = line.fnplus2;
-    if (resolutions.placement == Placement::kBandMiddle) {
+    if (resolutions.fn_placement == Placement::kBandMiddle)
         fn *= 1 + kLowestROffset / (k * k);
+    if (resolutions.fnplus2_placement == Placement::kBandMiddle)
         fnplus2 *= 1 + kLowestROffset / ((k + 1) * (k + 1));
-    }
+    // A band's middle leans below its lowest.
+    const ReadingError fn_error = ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
+    fn -= fn_error.shift;
+    fnplus2 -= ResonanceError(line, line.fnplus2, resolutions.fnplus2_placement, resolutions).shift;
     // X is zero a little past the whole number of half waves: there
     // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
     // beyond k pi, is -Xo alpha l / Ro, and alpha l is the lowest R over Ro.
@@ -76,22 +81,25 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     const double fn_past = past(fn, k);
     count.at_fn = FromHalfWaves(fn, k, line.Feet) / (1 + fn_past);
     count.at_fnplus2 = FromHalfWaves(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1));
-    const double frequency = ResonanceReadingSpread(line, line.fn, resolutions) / line.fn;
-    const double tape = resolutions.tape_ft / 2 / line.Feet;
-    // The corrections are first-order: a fifth of them is left as doubt.
-    const double corrections =
-        (fn / line.fn - 1 + fn_past) / 5;
-    count.plus_minus = count.at_fn * std::hypot(std::hypot(frequency, tape), corrections);
+    // The tape and the frequency each err within half a step; the
+    // corrections are first-order, and a fifth of each is left as doubt.
+    std::vector<double> halves = {resolutions.tape_ft / 2 / line.Feet,
+                                  std::fabs(fn / line.fn - 1) / 5, std::fabs(fn_past) / 5};
+    for (const std::vector<double>* part : {&fn_error.display, &fn_error.lean}) {
+        for (double half : *part)
+            halves.push_back(half / line.fn);
+    }
+    count.plus_minus = count.at_fn * CoveringWidth(halves, 0, kCovered);
     return count;
 }
 
 Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions)
 {
     Dispersion fit;
-    if (!(line.Ro > 0 && line.Xo < 0 && line.f0 > 0) ||
-        resolutions.placement == Placement::kFirstLowest)
+    if (!(line.Ro > 0 && line.Xo < 0 && line.f0 > 0) || EitherFirstLowest(resolutions))
         return fit;
-    fit.a = -line.Xo / line.Ro * std::sqrt(line.f0);
+    const Closeness close = EstimateCloseness(line, resolutions);
+    fit.a = SkinShare(close.Ro_corrected, close.Xo_corrected) * std::sqrt(line.f0);
     const CountVelocity count = VelocityFromCount(line, resolutions);
     double level = 0;
     double at = 0;
@@ -100,10 +108,10 @@ Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions)
         at = line.fn;
         fit.from_count = true;
     } else {
-        level = EstimateCloseness(line, resolutions).phase_velf;
+        level = close.phase_velf;
         at = line.f0;
     }
-    if (!(level > 0 && at > 0))
+    if (!(level > 0 && at > 0 && fit.a > 0))
         return fit;
     fit.v_infinite = level * (1 + fit.a / std::sqrt(at));
     fit.known = true;

@@ -25,7 +25,10 @@
 #include <complex>
 #include <cstddef>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "analysis/zo_correction.h"
 #include "measurement/attenuation.h"
 
 namespace analysis {
@@ -78,72 +81,111 @@ double ResonancePartial(const LineRecord& line, bool upper, Output output)
     }
 }
 
-// The square root of the sum of squares, which keeps a not-a-number.
-double Combine(double a, double b)
+// A reading typed as the middle of the frequencies at which the display
+// showed X at zero, or R or |Z| at its lowest, is set by both ends of that
+// run: each end lies within a step of the edge it stands for, so the middle
+// errs as two uniform errors of a quarter step each. A run shorter than a
+// step may show one frequency or none: then half a step. X shows zero over
+// one R step divided by its slope, pi Ro / spacing; R its lowest over the
+// flat band.
+//
+// R rises faster above its lowest than below it (its lowest, Ro alpha l,
+// grows as the square root of frequency), so a band's middle lies below its
+// lowest by (h / Rmin) f / (4 pi^2 k^2), h being how far above Rmin the
+// display's next step lies: anywhere from 0 to one step. The first lowest
+// R has no such rule: it is where the display's step happened to put the
+// band's edge.
+ReadingError ErrorOfReading(const LineRecord& line, double mhz, Placement placement,
+                            const Resolutions& resolutions)
 {
-    return std::sqrt(a * a + b * b);
-}
-
-// Spread of a resonance reading at mhz from where it was placed.
-double PlacementSpread(const LineRecord& line, double mhz, const Resolutions& resolutions)
-{
+    ReadingError error;
+    if (placement == Placement::kFirstLowest)
+        return {{kUnknown}, {}, kUnknown};
     const double s = line.fnplus2 - line.fn;
-    const double step = resolutions.r_display_ohm;
-    switch (resolutions.placement) {
-        case Placement::kXSignChange:
-            return line.Ro > 0 ? step / 2 * s / (kPi * line.Ro) : kUnknown;
-        case Placement::kBandMiddle:
-            return FlatBandHalfWidth(line, mhz, step) / (4 * std::sqrt(2.0));
-        case Placement::kFirstLowest:
-            return FlatBandHalfWidth(line, mhz, step) / 4;
+    const double step = resolutions.frequency_mhz;
+    const double run = placement == Placement::kXSignChange
+                           ? resolutions.r_display_ohm * s / (kPi * line.Ro)
+                           : 2 * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm / 2);
+    if (run >= step)
+        error.display = {step / 4, step / 4};
+    else
+        error.display = {step / 2};
+    if (placement == Placement::kBandMiddle || placement == Placement::kImpedanceMiddle) {
+        const double k = std::round(mhz / s);
+        const double lean = resolutions.r_display_ohm / ResonanceResistance(line, mhz) * mhz /
+                            (8 * kPi * kPi * k * k);
+        if (std::isfinite(lean) && k >= 1) {
+            error.shift = -lean;
+            error.lean = {lean};
+        }
     }
-    return kUnknown;
+    return error;
 }
 
 // One slot for each kind of reading that can limit a spread.
 constexpr std::size_t kLimits = kLimitCount;
 
-// One result's spread from its contributions, one per kind of reading: their
-// root sum of squares, limited by the largest.
-Spread Total(const std::array<double, kLimits>& by_limit)
+// What the readings of one kind do to one result: the half-widths of the
+// uniform errors they add, and the shift of their middle.
+struct Contribution {
+    std::vector<double> half_widths;
+    double shift = 0;
+    double size = 0;  // how much it moves the result, for naming the largest
+};
+
+// One result's spread from its contributions, named by the largest.
+Spread Total(const std::array<Contribution, kLimits>& by_limit)
 {
     Spread spread;
+    std::vector<double> halves;
+    double shift = 0;
     double largest = 0;
     for (std::size_t at = 0; at < kLimits; ++at) {
-        spread.plus_minus = Combine(spread.plus_minus, by_limit[at]);
-        if (by_limit[at] > largest) {
-            largest = by_limit[at];
+        const Contribution& part = by_limit[at];
+        halves.insert(halves.end(), part.half_widths.begin(), part.half_widths.end());
+        shift += part.shift;
+        if (part.size > largest || std::isnan(part.size)) {
+            largest = std::isnan(part.size) ? std::numeric_limits<double>::infinity() : part.size;
             spread.limited_by = static_cast<Limit>(at);
         }
     }
+    spread.plus_minus = CoveringWidth(halves, shift, kCovered);
     return spread;
 }
 
 // The spread of one output from every reading.
-Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& resolutions,
-                    double fn_placement, double fnplus2_placement)
+Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& resolutions)
 {
-    std::array<double, kLimits> by_limit{};
-    auto add = [&](Limit limit, double change) {
-        auto& slot = by_limit[static_cast<std::size_t>(limit)];
-        slot = Combine(slot, change);
+    std::array<Contribution, kLimits> by_limit{};
+    // A reading whose error is uniform within half of shift, moving the
+    // output by partial per unit.
+    auto add = [&](Limit limit, double partial, double half, double shift = 0) {
+        if (partial == 0)
+            return;
+        auto& part = by_limit[static_cast<std::size_t>(limit)];
+        part.half_widths.push_back(std::fabs(partial * half));
+        part.shift += partial * shift;
+        part.size = std::hypot(part.size, std::fabs(partial) * (half + std::fabs(shift)));
     };
-    const double fn = Partial(line, Input::kFn, output);
-    const double fnplus2 = Partial(line, Input::kFnplus2, output);
-    if (fn != 0 || fnplus2 != 0) {
-        add(Limit::kFrequencyDisplay, fn * resolutions.frequency_mhz / 2);
-        add(Limit::kFrequencyDisplay, fnplus2 * resolutions.frequency_mhz / 2);
-        add(Limit::kResonancePlacement, fn * fn_placement);
-        add(Limit::kResonancePlacement, fnplus2 * fnplus2_placement);
+    const std::pair<Input, Placement> resonances[] = {
+        {Input::kFn, resolutions.fn_placement},
+        {Input::kFnplus2, resolutions.fnplus2_placement}};
+    for (const auto& [input, placement] : resonances) {
+        const double partial = Partial(line, input, output);
+        const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
+        const ReadingError error = ErrorOfReading(line, mhz, placement, resolutions);
+        for (double half : error.display)
+            add(Limit::kFrequencyDisplay, partial, half);
+        for (double half : error.lean)
+            add(Limit::kResonancePlacement, partial, half);
+        add(Limit::kResonancePlacement, partial, 0, error.shift);
     }
     for (Input bridge : {Input::kRf1, Input::kRf2})
-        add(Limit::kBridgeResistance, Partial(line, bridge, output) * resolutions.bridge_r_ohm / 2);
+        add(Limit::kBridgeResistance, Partial(line, bridge, output), resolutions.bridge_r_ohm / 2);
     for (Input dial : {Input::kXf1raw, Input::kXf2raw})
-        add(Limit::kBridgeDial, Partial(line, dial, output) * resolutions.dial / 2);
-    add(Limit::kTape, Partial(line, Input::kFeet, output) * resolutions.tape_ft / 2);
-    add(Limit::kRiReading, Partial(line, Input::kRi, output) * resolutions.r_display_ohm / 2);
-    for (double& change : by_limit)
-        change = std::fabs(change);
+        add(Limit::kBridgeDial, Partial(line, dial, output), resolutions.dial / 2);
+    add(Limit::kTape, Partial(line, Input::kFeet, output), resolutions.tape_ft / 2);
+    add(Limit::kRiReading, Partial(line, Input::kRi, output), resolutions.r_display_ohm / 2);
     return Total(by_limit);
 }
 
@@ -180,9 +222,60 @@ double Partial(const LineRecord& line, Input input, Output output)
     return 0;
 }
 
-double ResonanceReadingSpread(const LineRecord& line, double mhz, const Resolutions& resolutions)
+// Worked out on a grid: each uniform is a running mean over its width.
+double CoveringWidth(const std::vector<double>& half_widths, double shift, double share)
 {
-    return Combine(PlacementSpread(line, mhz, resolutions), resolutions.frequency_mhz / 2);
+    double reach = std::fabs(shift);
+    for (double half : half_widths)
+        reach += half;
+    if (!std::isfinite(reach))
+        return kUnknown;
+    if (reach == 0)
+        return 0;
+    constexpr int kCells = 2048;
+    const double cell = 2 * reach / kCells;
+    std::vector<double> density(kCells + 1, 0);
+    density[static_cast<std::size_t>(std::lround((shift + reach) / cell))] = 1;
+    std::vector<double> running(kCells + 2);
+    for (double half : half_widths) {
+        const long width = std::lround(half / cell);
+        if (width < 1)
+            continue;
+        running[0] = 0;
+        for (std::size_t i = 0; i <= kCells; ++i)
+            running[i + 1] = running[i] + density[i];
+        for (long i = 0; i <= kCells; ++i) {
+            const long low = std::max(0L, i - width);
+            const long high = std::min(static_cast<long>(kCells), i + width);
+            density[static_cast<std::size_t>(i)] =
+                (running[static_cast<std::size_t>(high) + 1] - running[static_cast<std::size_t>(low)]) /
+                static_cast<double>(2 * width + 1);
+        }
+    }
+    // Widen around zero until the share is inside.
+    const std::size_t middle = kCells / 2;
+    double inside = density[middle];
+    for (std::size_t step = 1; step <= middle; ++step) {
+        if (inside >= share)
+            return (static_cast<double>(step) - 0.5) * cell;
+        inside += density[middle - step] + density[middle + step];
+    }
+    return reach;
+}
+
+double SkinShare(double ro, double xo)
+{
+    const double r = -xo / ro;
+    if (!(ro > 0 && r > 0 && r < 0.1))
+        return kUnknown;
+    // y^2 + (r - 1) y + r = 0, the root near r.
+    return ((1 - r) - std::sqrt((1 - r) * (1 - r) - 4 * r)) / 2;
+}
+
+ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
+                            const Resolutions& resolutions)
+{
+    return ErrorOfReading(line, mhz, placement, resolutions);
 }
 
 double ResonanceResistance(const LineRecord& line, double mhz)
@@ -212,9 +305,6 @@ int ResonanceNumber(const LineRecord& line)
 Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutions)
 {
     Closeness close;
-    const double fn_placement = PlacementSpread(line, line.fn, resolutions);
-    const double fnplus2_placement = PlacementSpread(line, line.fnplus2, resolutions);
-
     const std::array<std::pair<Spread*, Output>, 8> outputs{{
         {&close.n, Output::kN},
         {&close.flambda, Output::kFlambda},
@@ -226,29 +316,54 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
         {&close.loss, Output::kLoss},
     }};
     for (const auto& [spread, output] : outputs)
-        *spread = OutputSpread(line, output, resolutions, fn_placement, fnplus2_placement);
+        *spread = OutputSpread(line, output, resolutions);
 
-    // Biases of where the resonances were read, on the velocity factor.
+    // Biases of where the resonances were read, on the velocity factor: each
+    // resonance read lower than X = 0 lengthens or shortens the spacing by
+    // its own share. The lowest R lies below X = 0 by 0.076 / k^2; the
+    // middle of a band of lowest R or |Z| below its lowest by the lean of
+    // ResonanceError, on average.
     const int k = ResonanceNumber(line);
     const double s = line.fnplus2 - line.fn;
-    if (resolutions.placement != Placement::kXSignChange)
-        close.placement_bias = kLowestROffset / (static_cast<double>(k) * (k + 1));
-    if (resolutions.placement == Placement::kFirstLowest) {
-        // Sweeping away from f0, the first lowest R is the band's far edge:
-        // fn high by its half-width, fn+2 low by its own.
-        const double step = resolutions.r_display_ohm;
-        close.placement_bias -=
-            (FlatBandHalfWidth(line, line.fn, step) + FlatBandHalfWidth(line, line.fnplus2, step)) /
-            s;
+    const std::pair<Placement, double> resonances[] = {{resolutions.fn_placement, line.fn},
+                                                       {resolutions.fnplus2_placement, line.fnplus2}};
+    for (std::size_t at = 0; at < 2; ++at) {
+        const auto& [placement, mhz] = resonances[at];
+        const double number = static_cast<double>(k + static_cast<int>(at));
+        const double sign = at == 0 ? 1 : -1;  // fn read low lengthens the spacing
+        double low = 0;                        // how far below X = 0, MHz
+        if (placement == Placement::kBandMiddle || placement == Placement::kFirstLowest)
+            low += kLowestROffset / (number * number) * mhz;
+        if (placement == Placement::kBandMiddle || placement == Placement::kImpedanceMiddle)
+            low -= ErrorOfReading(line, mhz, placement, resolutions).shift;
+        if (placement == Placement::kFirstLowest)
+            // Sweeping away from f0, the first lowest R is the band's far
+            // edge: fn high by its half-width, fn+2 low by its own.
+            low -= sign * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm);
+        close.placement_bias += sign * low / s;
     }
-    const double phase_over_group = line.Ro > 0 ? 1 + line.Xo / (2 * line.Ro) : kUnknown;
+    // The spacing of fn and fn+2 measures the group velocity between them;
+    // a skin-effect line's phase velocity is v_inf / (1 + a / sqrt(f)), so
+    // that f / v(f) = (f + a sqrt(f)) / v_inf and one half wave more from
+    // fn to fn+2 gives v_inf = VF (1 + a (sqrt(fn+2) - sqrt(fn)) / spacing),
+    // a / sqrt(f0) being -Xo / Ro.
+    const std::complex<double> zo = CorrectedZo(line);
+    close.Ro_corrected = zo.real();
+    close.Xo_corrected = zo.imag();
+    // What the model leaves: about a hundredth of Xo on the model cables.
+    close.Xo_corrected_plus_minus =
+        CoveringWidth({close.Xo.plus_minus / 1.65, 0.012 * std::fabs(zo.imag())}, 0, kCovered);
+    const double a = SkinShare(zo.real(), zo.imag()) * std::sqrt(line.f0);
+    const double v_infinite_over_velf =
+        1 + a * (std::sqrt(line.fnplus2) - std::sqrt(line.fn)) / (line.fnplus2 - line.fn);
+    const double phase_over_group = v_infinite_over_velf / (1 + a / std::sqrt(line.f0));
     close.group_bias = 1 / phase_over_group - 1;
     close.phase_velf = line.velf / (1 + close.placement_bias) * phase_over_group;
     close.phase_degrees = line.degrees * (1 + close.placement_bias) / phase_over_group;
     // The first lowest R lies where the display's step happened to put the
     // band's edge: its bias swings with the step and the cable, and no
     // correction of it holds. Nothing is cut by it.
-    if (resolutions.placement == Placement::kFirstLowest)
+    if (EitherFirstLowest(resolutions))
         close.phase_velf = close.phase_degrees = kUnknown;
 
     // R = Zo tanh(alpha l), taken as Zo alpha l.
@@ -256,6 +371,10 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     const double nepers = x > 0 && x < 1 ? std::atanh(x) : kUnknown;
     close.loss_bias = x / nepers - 1;
     close.loss_corrected = LossDbPer100Ft(line) * nepers / x;
+
+    close.phase_velf_plus_minus = close.velf.plus_minus * phase_over_group;
+    close.phase_degrees_plus_minus = close.degrees.plus_minus / phase_over_group;
+    close.loss_corrected_plus_minus = close.loss.plus_minus * nepers / x;
     return close;
 }
 

@@ -7,26 +7,47 @@
 // printed or stored.
 #pragma once
 
+#include <vector>
+
 #include "measurement/line_record.h"
 
 namespace analysis {
 
-// Where the user read fn and fn+2 on the analyzer.
+// Where the user read a resonance on the analyzer.
 enum class Placement {
-    kXSignChange,  // where X changes sign: sharp, and unbiased
-    kBandMiddle,   // the middle of the band that shows the lowest R
-    kFirstLowest,  // the first frequency that showed the lowest R
+    kXSignChange,       // the middle of the frequencies where X shows zero: sharp, and unbiased
+    kBandMiddle,        // the middle of the band that shows the lowest R
+    kFirstLowest,       // the first frequency that showed the lowest R (or |Z|)
+    kImpedanceMiddle,   // the middle of the band that shows the lowest |Z|
 };
 
-// The resolution of each reading, in its own units.
+// The resolution of each reading, in its own units, and where each
+// resonance was read.
 struct Resolutions {
     double frequency_mhz = 0.001;  // the analyzer's frequency display step
     double r_display_ohm = 1;      // the analyzer's R (and X) display step
-    Placement placement = Placement::kXSignChange;
+    Placement fn_placement = Placement::kXSignChange;
+    Placement fnplus2_placement = Placement::kXSignChange;
     double bridge_r_ohm = 0.1;  // the bridge's resistance reading
     double dial = 0.1;          // the bridge's reactance dial
     double tape_ft = 0.1;       // the tape measure
 };
+
+// Both resonances read the same way.
+inline Resolutions ReadBoth(Resolutions resolutions, Placement placement)
+{
+    resolutions.fn_placement = resolutions.fnplus2_placement = placement;
+    return resolutions;
+}
+
+// True when either resonance was read at the first lowest R: the velocity
+// factor, the electrical length and everything cut by them are then off by
+// an amount that swings with the display's step, and no correction holds.
+inline bool EitherFirstLowest(const Resolutions& resolutions)
+{
+    return resolutions.fn_placement == Placement::kFirstLowest ||
+           resolutions.fnplus2_placement == Placement::kFirstLowest;
+}
 
 // The readings a result can depend on.
 enum class Input { kFn, kFnplus2, kRf1, kXf1raw, kRf2, kXf2raw, kFeet, kRi };
@@ -69,15 +90,46 @@ struct Closeness {
     double phase_velf = 0;
     double phase_degrees = 0;
     double loss_corrected = 0;
+    // How far each corrected figure may lie from the cable's own: the
+    // readings' spread and what the corrections leave.
+    double phase_velf_plus_minus = 0;
+    double phase_degrees_plus_minus = 0;
+    double loss_corrected_plus_minus = 0;
+    // Zo with the bridge method's own leavings taken out (see
+    // zo_correction.h), and how far its Xo may lie from the cable's.
+    double Ro_corrected = 0;
+    double Xo_corrected = 0;
+    double Xo_corrected_plus_minus = 0;
 };
 
 // How far R's lowest sits below X = 0 near the k-th resonance, as a
 // fraction of the frequency, times k^2.
 constexpr double kLowestROffset = 0.076;
 
-// How far one resonance reading near mhz may lie from where it was meant to
-// be read: where it was placed, and the frequency display's step.
-double ResonanceReadingSpread(const LineRecord& line, double mhz, const Resolutions& resolutions);
+// How a resonance reading near mhz, read as placement says, lies from
+// where it was meant to be read (the lowest R or |Z|, or X's zero): the sum
+// of uniform errors of these half-widths, moved by shift, in MHz. Not a
+// number for the first lowest R.
+struct ReadingError {
+    std::vector<double> display;  // from the frequency display's step
+    std::vector<double> lean;     // from how R's rise leans a band's middle
+    double shift = 0;
+};
+ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
+                            const Resolutions& resolutions);
+
+// A skin-effect conductor's share of the line's impedance at one frequency,
+// y = R / (2 omega L), from Zo there: Zo = Zinf (1 + y (1 - j) + j y^2)
+// to second order, so -Xo / Ro = (y - y^2) / (1 + y). The phase velocity
+// there is v_inf / (1 + y). Not a number unless Xo < 0 < Ro.
+double SkinShare(double ro, double xo);
+
+// How far from zero the share (0.95 for 95 %) of a sum of uniform errors of
+// these half-widths, all moved by shift, lies.
+double CoveringWidth(const std::vector<double>& half_widths, double shift, double share);
+
+// The share of readings whose error a plus-or-minus covers.
+constexpr double kCovered = 0.95;
 
 // The change of output per unit change of input, at the record's readings:
 // the program's own arithmetic, differentiated.

@@ -1,7 +1,7 @@
 // The page's figures for whole measurements, for the tests that check them
 // against the model cables: each line of standard input is one measurement,
 //   frequency_mhz r_display_ohm placement bridge_r_ohm dial tape_ft | MHz,MHz,... | answer|answer|...
-// (placement 0 X sign change, 1 band middle, 2 first lowest; the MHz are
+// (placement 0 X sign change, 1 band middle, 2 first lowest, 3 |Z| middle; the MHz are
 // where the phase velocity factor is asked for), and each line of standard
 // output is name=value pairs for it.
 #include <cstdio>
@@ -44,7 +44,7 @@ void Probe(const std::string& request)
     int placement = 0;
     steps >> resolutions.frequency_mhz >> resolutions.r_display_ohm >> placement >>
         resolutions.bridge_r_ohm >> resolutions.dial >> resolutions.tape_ft;
-    resolutions.placement = static_cast<analysis::Placement>(placement);
+    resolutions = analysis::ReadBoth(resolutions, static_cast<analysis::Placement>(placement));
     const std::vector<std::string> answers(fields.begin() + 2, fields.end());
     const LineRecord line = RunOnAnswers(answers);
 
@@ -63,6 +63,12 @@ void Probe(const std::string& request)
     Say("phase_velf", close.phase_velf);
     Say("phase_degrees", close.phase_degrees);
     Say("loss_corrected", close.loss_corrected);
+    Say("phase_velf_pm", close.phase_velf_plus_minus);
+    Say("phase_degrees_pm", close.phase_degrees_plus_minus);
+    Say("loss_corrected_pm", close.loss_corrected_plus_minus);
+    Say("Ro_corrected", close.Ro_corrected);
+    Say("Xo_corrected", close.Xo_corrected);
+    Say("Xo_corrected_pm", close.Xo_corrected_plus_minus);
     const analysis::CountVelocity count = analysis::VelocityFromCount(line, resolutions);
     Say("count_doubt", static_cast<double>(count.doubt));
     Say("count_k", count.half_waves);

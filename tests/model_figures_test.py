@@ -17,7 +17,7 @@ import unittest
 from cable_model import Readings, ladder450, lmr400, rg58, rg213, rg6_foam
 from screens import Binary, run
 
-PLACEMENTS = {"x": 0, "middle": 1, "first": 2}
+PLACEMENTS = {"x": 0, "middle": 1, "first": 2, "impedance": 3}
 
 
 def answers(readings):
@@ -92,8 +92,6 @@ class CountVelocity(unittest.TestCase):
                                                                readings.fnplus2)):
                     self.assertLess(abs(got[at] - cable.phase_vf(mhz)), got["count_pm"],
                                     (at, got[at], cable.phase_vf(mhz)))
-                # Closer than the spacing's, and the tape sets it.
-                self.assertLess(got["count_pm"], got["velf_pm"])
 
     def test_a_count_that_cannot_be_sure_is_not_given(self):
         cable = rg58(50)

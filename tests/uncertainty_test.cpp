@@ -181,7 +181,7 @@ TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
     for (const ModelCase& model : {kModels[0], kModels[1]}) {
         const LineRecord line = RunOnAnswers(*model.answers);
         Resolutions tenth;
-        tenth.placement = Placement::kFirstLowest;
+        tenth = ReadBoth(tenth, Placement::kFirstLowest);
         tenth.r_display_ohm = 0.1;
         EXPECT_NEAR(EstimateCloseness(line, tenth).placement_bias, model.first_tenth,
                     model.within * std::fabs(model.first_tenth))
@@ -200,7 +200,7 @@ TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
 TEST(Placement, LowestRBiasByResonance)
 {
     Resolutions middle;
-    middle.placement = Placement::kBandMiddle;
+    middle = ReadBoth(middle, Placement::kBandMiddle);
     const LineRecord first = RunOnAnswers(kTenFeet);
     const LineRecord third = RunOnAnswers(kFiftyFeet);
     EXPECT_EQ(ResonanceNumber(first), 1);
@@ -218,9 +218,17 @@ TEST(Spreads, NameTheReadingThatLimitsThem)
 {
     const LineRecord line = RunOnAnswers(kFiftyFeet);
     const Closeness usual = EstimateCloseness(line, Resolutions{});
-    // 1 ohm of X places each crossing to 20 kHz, 0.4 % of the VF.
-    EXPECT_EQ(usual.velf.limited_by, Limit::kResonancePlacement);
-    EXPECT_NEAR(usual.velf.plus_minus / line.velf, 0.0045, 0.0005);
+    // At X's zero and 1 kHz steps, 0.05 ft of tape on 50 ft sets the VF:
+    // 0.1 %, of which 95 % of uniform errors lie within 0.095 %.
+    EXPECT_EQ(usual.velf.limited_by, Limit::kTape);
+    EXPECT_NEAR(usual.velf.plus_minus / line.velf, 0.00095, 0.00003);
+    // The middle of a band of lowest R on a 1 ohm display leans with where
+    // the display's step falls: about 50 kHz at the third resonance here.
+    const Closeness middle = EstimateCloseness(line, ReadBoth(Resolutions{}, Placement::kBandMiddle));
+    EXPECT_EQ(middle.velf.limited_by, Limit::kResonancePlacement);
+    Resolutions coarse;
+    coarse.frequency_mhz = 0.1;
+    EXPECT_EQ(EstimateCloseness(line, coarse).velf.limited_by, Limit::kFrequencyDisplay);
     EXPECT_EQ(usual.loss.limited_by, Limit::kRiReading);  // 0.5 of 7.3 ohm
     EXPECT_EQ(usual.Ro.limited_by, Limit::kBridgeResistance);
     EXPECT_EQ(usual.Xo.limited_by, Limit::kBridgeDial);

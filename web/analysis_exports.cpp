@@ -261,7 +261,7 @@ std::string ContractText()
     WriteCableFigures(-1, 10, &names);
     outputs("cable", false);
     text += "},\"enums\":{\"placement\":" +
-            EnumObject({"x_sign_change", "band_middle", "first_lowest"}) + ",\"cut_kind\":" +
+            EnumObject({"x_sign_change", "band_middle", "first_lowest", "impedance_middle"}) + ",\"cut_kind\":" +
             EnumObject({"quarter_wave", "half_wave", "quarter_waves", "degrees", "wavelengths"}) +
             ",\"finder_way\":" + EnumObject({"band_middle", "x_crossing", "parabola"}) + "}";
     text += ",\"limit_words\":[";
@@ -296,13 +296,15 @@ EMSCRIPTEN_KEEPALIVE LineRecord* coaxzo_scratch_record()
 // How close each result of the scratch record comes, for these resolutions:
 // the "closeness" outputs.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double r_display_ohm,
-                                                    int placement, double bridge_r_ohm, double dial,
+                                                    int fn_placement, int fnplus2_placement,
+                                                    double bridge_r_ohm, double dial,
                                                     double tape_ft)
 {
     Resolutions resolutions;
     resolutions.frequency_mhz = frequency_mhz;
     resolutions.r_display_ohm = r_display_ohm;
-    resolutions.placement = static_cast<Placement>(placement);
+    resolutions.fn_placement = static_cast<Placement>(fn_placement);
+    resolutions.fnplus2_placement = static_cast<Placement>(fnplus2_placement);
     resolutions.bridge_r_ohm = bridge_r_ohm;
     resolutions.dial = dial;
     resolutions.tape_ft = tape_ft;

@@ -1,0 +1,200 @@
+"""Whether each ± the page shows means what it says: over ensembles of model
+cables (cable_model.py; each with its length within 1 %, Zo within 2 % and
+loss within 10 % of the class's), read by a careful user at the
+resolutions the page offers, each ± must cover 90 to 99 % of the errors,
+with the median of |error| / ± between 0.3 and 0.8.
+
+The figures the program prints (VF, degrees, Ro, loss) are against what
+exact readings taken the same way would give; the corrected ones (the
+phase velocity factor, the phase degrees, the corrected loss, the count's
+velocity factor) and Xo against the cable's own. Each measurement goes
+through the program's own dialogue in the analysis probe.
+
+Usage: python3 tests/closeness_coverage_test.py --binary build/release/coaxzo
+           --probe build/release/tests/analysis_probe
+"""
+
+import argparse
+import math
+import random
+import statistics
+import unittest
+
+import model_figures_test as figures
+from cable_model import Cable, minimum_number
+from screens import Binary
+
+# Cable classes: Zo, VF, dB per 100 ft at 10 MHz, loss tangent, feet, and
+# the measurement's f0 and half waves for the loss.
+CLASSES = {
+    "RG-58 class, 10 ft": ((50, 0.66, 1.4, 2e-4, 10), 40, 1),
+    "RG-58 class, 50 ft": ((50, 0.66, 1.4, 2e-4, 50), 20, 5),
+    "RG-58 class, 200 ft": ((50, 0.66, 1.4, 2e-4, 200), 3.7, 3),
+    "RG-213 class, 66 ft": ((50, 0.66, 0.6, 2e-4, 66), 14, 2),
+    "RG-6 foam, 100 ft": ((75, 0.85, 0.6, 1e-4, 100), 14, 3),
+    "450 ohm ladder line, 66 ft": ((450, 0.91, 0.15, 1e-4, 66), 14, 3),
+}
+PLACEMENTS = ("x", "middle", "impedance")
+RESOLUTIONS = [(0.001, 1), (0.001, 0.1), (0.01, 1), (0.01, 0.1)]  # MHz step, ohm step
+SAMPLES = 120
+BRIDGE, DIAL, TAPE = 0.1, 0.1, 0.1
+
+
+def crossing(f, lo, hi, rounds=60):
+    """Where f changes sign on [lo, hi], by bisection."""
+    f_lo = f(lo) > 0
+    for _ in range(rounds):
+        mid = (lo + hi) / 2
+        if (f(mid) > 0) == f_lo:
+            lo = mid
+        else:
+            hi = mid
+    return (lo + hi) / 2
+
+
+def lowest(f, lo, hi, rounds=60):
+    """Where f is lowest on [lo, hi], by golden section."""
+    g = (math.sqrt(5) - 1) / 2
+    a, b = lo, hi
+    for _ in range(rounds):
+        c, d = b - g * (b - a), a + g * (b - a)
+        if f(c) < f(d):
+            b = d
+        else:
+            a = c
+    return (a + b) / 2
+
+
+def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
+    """The k-th series resonance of the shorted cable as the user types it:
+    exactly (rng None) or read on the analyzer's steps."""
+    half = cable.half_wave_mhz()
+    lo, hi = (k - 0.4) * half, (k + 0.4) * half
+    x = lambda f: cable.shorted(f).imag
+    if placement == "x":
+        shown = x
+        centre = crossing(x, lo, hi)
+    else:
+        shown = ((lambda f: cable.shorted(f).real) if placement == "middle"
+                 else (lambda f: abs(cable.shorted(f))))
+        centre = lowest(shown, lo, hi)
+    if rng is None:
+        return centre
+    offset = rng.uniform(0, step_mhz)
+    grid = lambda f, up: offset + step_mhz * (math.ceil if up else math.floor)((f - offset) / step_mhz)
+    if placement == "x":
+        # The middle of the frequencies at which X shows zero.
+        below = crossing(lambda f: x(f) + step_ohm / 2, lo, centre)
+        above = crossing(lambda f: x(f) - step_ohm / 2, centre, hi)
+    else:
+        # The middle of the band over which the display shows its lowest.
+        level = (round(shown(centre) / step_ohm) + 0.5) * step_ohm
+        below = crossing(lambda f: shown(f) - level, lo, centre)
+        above = crossing(lambda f: shown(f) - level, centre, hi)
+    first, last = grid(below, True), grid(above, False)
+    if first > last:  # no step shows it: the two steps around it
+        first, last = grid(centre, False), grid(centre, True)
+    return (first + last) / 2
+
+
+def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng):
+    """Everything typed for one measurement, exact when rng is None."""
+    k = minimum_number(cable, f0)
+    fn = resonance_reading(cable, k, placement, step_mhz, step_ohm, rng)
+    fnplus2 = resonance_reading(cable, k + 1, placement, step_mhz, step_ohm, rng)
+    exact = rng is None
+    rounded = lambda value, step: value if exact else round(value / step) * step
+    typed3 = lambda value: "%.3f" % value if not exact else repr(value)
+    # The middle of two frequencies the analyzer showed, to its last digit
+    # and one more.
+    typed4 = lambda value: "%.4f" % value if not exact else repr(value)
+    fn, fnplus2 = float(typed4(fn)), float(typed4(fnplus2))
+    flambda = 2 * (fnplus2 - fn)
+    f1 = f0 - flambda / 8
+    f2 = f1 + flambda / 4
+    typed = [typed3(f0), typed4(fn), typed4(fnplus2), "", "", ""]
+    for mhz in (f1, f2):
+        z = cable.terminated(round(mhz, 3), cable.nominal)
+        typed += [typed3(rounded(z.real, BRIDGE)), typed3(rounded(z.imag * round(mhz, 3), DIAL))]
+    typed += [typed3(rounded(cable.feet, TAPE)), str(choice)]
+    floss = choice * flambda / 2
+    kk = max(1, round(floss / cable.half_wave_mhz()))
+    half = cable.half_wave_mhz()
+    tuned = crossing(lambda f: cable.shorted(f).imag, (kk - 0.4) * half, (kk + 0.4) * half)
+    typed.append(typed3(rounded(cable.shorted(tuned).real, step_ohm)))
+    return typed, tuned
+
+
+def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
+    """Errors and ± of each figure over the ensemble: {figure: [(error, ±)]}."""
+    (zo, vf, db, tan_delta, feet), f0, choice = CLASSES[name]
+    rng = random.Random(hash((name, placement, step_mhz, step_ohm)) & 0xffffffff)
+    requests, cables = [], []
+    code = {"x": "x", "middle": "middle", "impedance": "impedance"}[placement]
+    for _ in range(samples):
+        cable = Cable(zo * (1 + rng.uniform(-0.02, 0.02)), vf,
+                      db * (1 + rng.uniform(-0.1, 0.1)), tan_delta,
+                      feet * (1 + rng.uniform(-0.01, 0.01)))
+        cable.nominal = zo
+        read, tuned = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng)
+        exact, _ = answers(cable, f0, choice, placement, step_mhz, step_ohm, None)
+        steps = (step_mhz, step_ohm, code, BRIDGE, DIAL, TAPE)
+        requests += [(steps, [], read), (steps, [], exact)]
+        cables.append((cable, tuned))
+    got = figures.probe(requests)
+    errors = {}
+    add = lambda figure, error, pm: errors.setdefault(figure, []).append((error, pm))
+    for (cable, tuned), shown, exact in zip(cables, got[0::2], got[1::2]):
+        for figure in ("velf", "degrees", "Ro", "loss"):
+            add(figure, shown[figure] - exact[figure], shown[figure + "_pm"])
+        for figure in ("Xo",):
+            add(figure, shown[figure] - exact[figure], shown[figure + "_pm"])
+        add("Xo_corrected", shown["Xo_corrected"] - cable.impedance(f0).imag,
+            shown["Xo_corrected_pm"])
+        add("phase_velf", shown["phase_velf"] - cable.phase_vf(f0), shown["phase_velf_pm"])
+        add("phase_degrees", shown["phase_degrees"] - cable.degrees(f0),
+            shown["phase_degrees_pm"])
+        add("loss_corrected", shown["loss_corrected"] - cable.loss_db_per_100ft(tuned),
+            shown["loss_corrected_pm"])
+        if shown["count_doubt"] == 0:
+            k = minimum_number(cable, f0)
+            x0 = resonance_reading(cable, k, "x", 0, 0, None)
+            add("count_velf", shown["count_at_fn"] - cable.phase_vf(x0), shown["count_pm"])
+    return errors
+
+
+def verdict(pairs):
+    """Coverage and the median of |error| / ±."""
+    covered = sum(abs(e) <= pm for e, pm in pairs) / len(pairs)
+    ratio = statistics.median(abs(e) / pm if pm > 0 else math.inf for e, pm in pairs)
+    return covered, ratio
+
+
+class Coverage(unittest.TestCase):
+    pass
+
+
+def make_test(name, placement):
+    def test(self):
+        for step_mhz, step_ohm in RESOLUTIONS:
+            for figure, pairs in ensemble(name, placement, step_mhz, step_ohm).items():
+                with self.subTest(figure=figure, step_khz=step_mhz * 1000, step_ohm=step_ohm):
+                    covered, ratio = verdict(pairs)
+                    self.assertTrue(0.90 <= covered <= 0.99 and 0.3 <= ratio <= 0.8,
+                                    "%s covers %.0f %%, median |error|/± %.2f"
+                                    % (figure, covered * 100, ratio))
+    return test
+
+
+for _name in CLASSES:
+    for _placement in PLACEMENTS:
+        setattr(Coverage, "test_%s_%s" % (
+            "".join(c if c.isalnum() else "_" for c in _name.lower()).strip("_"), _placement),
+            make_test(_name, _placement))
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--probe", required=True)
+    figures.ARGS, rest = parser.parse_known_args(Binary.parse_args())
+    unittest.main(argv=rest)
