@@ -65,7 +65,7 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
         fn *= 1 + kLowestROffset / (k * k);
     if (resolutions.fnplus2_placement == Placement::kBandMiddle)
         fnplus2 *= 1 + kLowestROffset / ((k + 1) * (k + 1));
-    // A band's middle leans below its lowest.
+    // A band's middle leans above its lowest.
     const ReadingError fn_error = ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
     fn -= fn_error.shift;
     fnplus2 -= ResonanceError(line, line.fnplus2, resolutions.fnplus2_placement, resolutions).shift;

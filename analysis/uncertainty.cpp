@@ -89,12 +89,12 @@ double ResonancePartial(const LineRecord& line, bool upper, Output output)
 // one R step divided by its slope, pi Ro / spacing; R its lowest over the
 // flat band.
 //
-// R rises faster above its lowest than below it (its lowest, Ro alpha l,
-// grows as the square root of frequency), so a band's middle lies below its
-// lowest by (h / Rmin) f / (4 pi^2 k^2), h being how far above Rmin the
-// display's next step lies: anywhere from 0 to one step. The first lowest
-// R has no such rule: it is where the display's step happened to put the
-// band's edge.
+// R rises faster below its lowest than above it, so the middle of the band
+// where the display shows its lowest lies above that lowest: by about
+// 0.06 h f / (k^2 Rmin) on the model cables, h being how far above Rmin the
+// display's next step lies, anywhere from 0 to one step. |Z| rises alike on
+// both sides. The first lowest R has no such rule: it is where the
+// display's step happened to put the band's edge.
 ReadingError ErrorOfReading(const LineRecord& line, double mhz, Placement placement,
                             const Resolutions& resolutions)
 {
@@ -110,12 +110,13 @@ ReadingError ErrorOfReading(const LineRecord& line, double mhz, Placement placem
         error.display = {step / 4, step / 4};
     else
         error.display = {step / 2};
-    if (placement == Placement::kBandMiddle || placement == Placement::kImpedanceMiddle) {
+    if (placement == Placement::kBandMiddle) {
+        constexpr double kLean = 0.06;
         const double k = std::round(mhz / s);
-        const double lean = resolutions.r_display_ohm / ResonanceResistance(line, mhz) * mhz /
-                            (8 * kPi * kPi * k * k);
+        const double lean = kLean * resolutions.r_display_ohm / 2 * mhz /
+                            (k * k * ResonanceResistance(line, mhz));
         if (std::isfinite(lean) && k >= 1) {
-            error.shift = -lean;
+            error.shift = lean;
             error.lean = {lean};
         }
     }
@@ -151,6 +152,17 @@ Spread Total(const std::array<Contribution, kLimits>& by_limit)
     }
     spread.plus_minus = CoveringWidth(halves, shift, kCovered);
     return spread;
+}
+
+// The uniform errors the bridge readings add to Xo.
+std::vector<double> XoHalfWidths(const LineRecord& line, const Resolutions& resolutions)
+{
+    std::vector<double> halves;
+    for (Input bridge : {Input::kRf1, Input::kRf2})
+        halves.push_back(std::fabs(Partial(line, bridge, Output::kXo)) * resolutions.bridge_r_ohm / 2);
+    for (Input dial : {Input::kXf1raw, Input::kXf2raw})
+        halves.push_back(std::fabs(Partial(line, dial, Output::kXo)) * resolutions.dial / 2);
+    return halves;
 }
 
 // The spread of one output from every reading.
@@ -320,8 +332,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
 
     // Biases of where the resonances were read, on the velocity factor: each
     // resonance read lower than X = 0 lengthens or shortens the spacing by
-    // its own share. The lowest R lies below X = 0 by 0.076 / k^2; the
-    // middle of a band of lowest R or |Z| below its lowest by the lean of
+    // its own share. The lowest R lies below X = 0 by 0.08 / k^2; the
+    // middle of a band of lowest R above its lowest by the lean of
     // ResonanceError, on average.
     const int k = ResonanceNumber(line);
     const double s = line.fnplus2 - line.fn;
@@ -334,7 +346,7 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
         double low = 0;                        // how far below X = 0, MHz
         if (placement == Placement::kBandMiddle || placement == Placement::kFirstLowest)
             low += kLowestROffset / (number * number) * mhz;
-        if (placement == Placement::kBandMiddle || placement == Placement::kImpedanceMiddle)
+        if (placement == Placement::kBandMiddle)
             low -= ErrorOfReading(line, mhz, placement, resolutions).shift;
         if (placement == Placement::kFirstLowest)
             // Sweeping away from f0, the first lowest R is the band's far
@@ -347,12 +359,14 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // that f / v(f) = (f + a sqrt(f)) / v_inf and one half wave more from
     // fn to fn+2 gives v_inf = VF (1 + a (sqrt(fn+2) - sqrt(fn)) / spacing),
     // a / sqrt(f0) being -Xo / Ro.
-    const std::complex<double> zo = CorrectedZo(line);
+    const std::complex<double> zo =
+        CorrectedZo(line, std::isfinite(close.placement_bias) ? close.placement_bias : 0);
     close.Ro_corrected = zo.real();
     close.Xo_corrected = zo.imag();
-    // What the model leaves: about a hundredth of Xo on the model cables.
-    close.Xo_corrected_plus_minus =
-        CoveringWidth({close.Xo.plus_minus / 1.65, 0.012 * std::fabs(zo.imag())}, 0, kCovered);
+    // What the model leaves is under 0.3 % of Xo on the model cables.
+    std::vector<double> halves = XoHalfWidths(line, resolutions);
+    halves.push_back(0.003 * std::fabs(zo.imag()));
+    close.Xo_corrected_plus_minus = CoveringWidth(halves, 0, kCovered);
     const double a = SkinShare(zo.real(), zo.imag()) * std::sqrt(line.f0);
     const double v_infinite_over_velf =
         1 + a * (std::sqrt(line.fnplus2) - std::sqrt(line.fn)) / (line.fnplus2 - line.fn);

@@ -104,7 +104,7 @@ struct Closeness {
 
 // How far R's lowest sits below X = 0 near the k-th resonance, as a
 // fraction of the frequency, times k^2.
-constexpr double kLowestROffset = 0.076;
+constexpr double kLowestROffset = 0.08;
 
 // How a resonance reading near mhz, read as placement says, lies from
 // where it was meant to be read (the lowest R or |Z|, or X's zero): the sum

@@ -61,7 +61,7 @@ Complex SecondReading(const Line& line, double f1, Complex z1, double f2)
 
 }  // namespace
 
-Complex CorrectedZo(const LineRecord& line)
+Complex CorrectedZo(const LineRecord& line, double spacing_bias)
 {
     const Complex unknown(std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::quiet_NaN());
@@ -72,11 +72,11 @@ Complex CorrectedZo(const LineRecord& line)
     const Complex z2(line.Rf2, line.Xf2);
     Line model;
     model.f0 = line.f0;
-    model.per_mhz = 2 * kPi / line.flambda;
+    model.per_mhz = 2 * kPi * (1 + spacing_bias) / line.flambda;
     // The phase length: the group length from the spacing, made the phase
     // one by Zo's angle; only its place within a half turn matters here.
     const double xo_over_ro = line.Xo / line.Ro;
-    model.theta0 = line.degrees * kPi / 180 * (1 + xo_over_ro / 2);
+    model.theta0 = line.degrees * (1 + spacing_bias) * kPi / 180 / (1 + xo_over_ro / 2);
     auto loss = [&](Complex zo) {
         if (line.Ri > 0 && line.floss > 0 && line.Ri < zo.real())
             return std::atanh(line.Ri / zo.real()) * std::sqrt(line.f0 / line.floss);

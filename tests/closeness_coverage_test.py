@@ -97,8 +97,9 @@ def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
     return (first + last) / 2
 
 
-def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng):
-    """Everything typed for one measurement, exact when rng is None."""
+def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, exact_bridge=False):
+    """Everything typed for one measurement, exact when rng is None; with
+    exact_bridge, the bridge read exactly at the frequencies named."""
     k = minimum_number(cable, f0)
     fn = resonance_reading(cable, k, placement, step_mhz, step_ohm, rng)
     fnplus2 = resonance_reading(cable, k + 1, placement, step_mhz, step_ohm, rng)
@@ -115,7 +116,11 @@ def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng):
     typed = [typed3(f0), typed4(fn), typed4(fnplus2), "", "", ""]
     for mhz in (f1, f2):
         z = cable.terminated(round(mhz, 3), cable.nominal)
-        typed += [typed3(rounded(z.real, BRIDGE)), typed3(rounded(z.imag * round(mhz, 3), DIAL))]
+        if exact_bridge:
+            typed += [repr(z.real), repr(z.imag * round(mhz, 3))]
+        else:
+            typed += [typed3(rounded(z.real, BRIDGE)),
+                      typed3(rounded(z.imag * round(mhz, 3), DIAL))]
     typed += [typed3(rounded(cable.feet, TAPE)), str(choice)]
     floss = choice * flambda / 2
     kk = max(1, round(floss / cable.half_wave_mhz()))
@@ -136,19 +141,22 @@ def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
                       db * (1 + rng.uniform(-0.1, 0.1)), tan_delta,
                       feet * (1 + rng.uniform(-0.01, 0.01)))
         cable.nominal = zo
+        state = rng.getstate()
         read, tuned = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng)
+        rng.setstate(state)
+        bridge, _ = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, True)
         exact, _ = answers(cable, f0, choice, placement, step_mhz, step_ohm, None)
         steps = (step_mhz, step_ohm, code, BRIDGE, DIAL, TAPE)
-        requests += [(steps, [], read), (steps, [], exact)]
+        requests += [(steps, [], read), (steps, [], exact), (steps, [], bridge)]
         cables.append((cable, tuned))
     got = figures.probe(requests)
     errors = {}
     add = lambda figure, error, pm: errors.setdefault(figure, []).append((error, pm))
-    for (cable, tuned), shown, exact in zip(cables, got[0::2], got[1::2]):
-        for figure in ("velf", "degrees", "Ro", "loss"):
+    for (cable, tuned), shown, exact, bridge in zip(cables, got[0::3], got[1::3], got[2::3]):
+        for figure in ("velf", "degrees", "loss"):
             add(figure, shown[figure] - exact[figure], shown[figure + "_pm"])
-        for figure in ("Xo",):
-            add(figure, shown[figure] - exact[figure], shown[figure + "_pm"])
+        for figure in ("Ro", "Xo"):
+            add(figure, shown[figure] - bridge[figure], shown[figure + "_pm"])
         add("Xo_corrected", shown["Xo_corrected"] - cable.impedance(f0).imag,
             shown["Xo_corrected_pm"])
         add("phase_velf", shown["phase_velf"] - cable.phase_vf(f0), shown["phase_velf_pm"])
