@@ -41,7 +41,7 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     CountVelocity count;
     if (!(line.n > 0 && line.fn > 0 && line.fnplus2 > line.fn && line.Feet > 0))
         return count;
-    if (EitherFirstLowest(resolutions)) {
+    if (CorrectionsFail(line, resolutions)) {
         count.doubt = CountDoubt::kPlacement;
         return count;
     }
@@ -57,18 +57,13 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
         return count;
     }
     count.doubt = CountDoubt::kSure;
-    // The lowest R lies below the half-wave frequency: read there, fn and
-    // fn+2 are moved up to where X is zero.
-    double fn = line.fn;
-    double fnplus2 = line.fnplus2;
-    if (resolutions.fn_placement == Placement::kBandMiddle)
-        fn *= 1 + kLowestROffset / (k * k);
-    if (resolutions.fnplus2_placement == Placement::kBandMiddle)
-        fnplus2 *= 1 + kLowestROffset / ((k + 1) * (k + 1));
-    // A band's middle leans above its lowest.
+    // Read at the lowest R or |Z|, fn and fn+2 are moved up to where X is
+    // zero.
+    const int kk = count.half_waves;
+    const double fn = line.fn + BelowXZero(line, line.fn, kk, resolutions.fn_placement, resolutions);
+    const double fnplus2 = line.fnplus2 + BelowXZero(line, line.fnplus2, kk + 1,
+                                                     resolutions.fnplus2_placement, resolutions);
     const ReadingError fn_error = ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
-    fn -= fn_error.shift;
-    fnplus2 -= ResonanceError(line, line.fnplus2, resolutions.fnplus2_placement, resolutions).shift;
     // X is zero a little past the whole number of half waves: there
     // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
     // beyond k pi, is -Xo alpha l / Ro, and alpha l is the lowest R over Ro.
@@ -96,7 +91,7 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
 Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions)
 {
     Dispersion fit;
-    if (!(line.Ro > 0 && line.Xo < 0 && line.f0 > 0) || EitherFirstLowest(resolutions))
+    if (!(line.Ro > 0 && line.Xo < 0 && line.f0 > 0) || CorrectionsFail(line, resolutions))
         return fit;
     const Closeness close = EstimateCloseness(line, resolutions);
     fit.a = SkinShare(close.Ro_corrected, close.Xo_corrected) * std::sqrt(line.f0);
@@ -138,7 +133,8 @@ const char* CountDoubtText(CountDoubt doubt)
             return "n's ± reaches 0.5, so the count of half waves could be one off: read fn "
                    "and fn+2 more closely, or use a lower resonance";
         case CountDoubt::kPlacement:
-            return "fn and fn+2 read at the first lowest R give no count";
+            return "fn and fn+2 read at the first lowest R, or fn the first resonance read at R's "
+                   "lowest, give no count: read where X changes sign";
         case CountDoubt::kUnknown:
             return "";
     }

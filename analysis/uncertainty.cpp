@@ -14,8 +14,8 @@
 //     -alpha / beta, so Rmin = -Xo beta l, beta l being the electrical
 //     length in radians, and alpha grows as the square root of frequency.
 //   - R's lowest lies below the half-wave frequency (X = 0) by about
-//     0.076 / k^2 of it, so fn and fn+2 read there give a spacing, and a
-//     velocity factor, high by 0.076 / (k (k + 1)).
+//     0.08 / k^2 of it, so fn and fn+2 read there give a spacing, and a
+//     velocity factor, high by 0.08 / (k (k + 1)).
 //   - The spacing of two resonances measures the group velocity; the phase
 //     velocity is lower by the factor 1 + Xo / (2 Ro).
 #include "analysis/uncertainty.h"
@@ -123,6 +123,18 @@ ReadingError ErrorOfReading(const LineRecord& line, double mhz, Placement placem
     return error;
 }
 
+// How far below X = 0 |Z| is lowest near the k-th resonance at mhz, in MHz:
+// R is still rising there, so |Z|^2 = R^2 + X^2 is lowest where
+// X X' = -R R', and with R = Ro alpha l (1 + delta^2) + |Xo| delta that is
+// 3 (alpha l)^2 spacing / (2 k pi^2): the same few kHz at every resonance
+// of a cable, whatever its length.
+double ImpedanceOffset(const LineRecord& line, double mhz, double k)
+{
+    const double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
+    const double offset = 3 * alpha_l * alpha_l * (line.fnplus2 - line.fn) / (2 * k * kPi * kPi);
+    return std::isfinite(offset) ? offset : 0;
+}
+
 // One slot for each kind of reading that can limit a spread.
 constexpr std::size_t kLimits = kLimitCount;
 
@@ -134,11 +146,12 @@ struct Contribution {
     double size = 0;  // how much it moves the result, for naming the largest
 };
 
-// One result's spread from its contributions, named by the largest.
-Spread Total(const std::array<Contribution, kLimits>& by_limit)
+// One result's spread from its contributions, named by the largest, and
+// extra uniform errors of these half-widths beside them.
+Spread Total(const std::array<Contribution, kLimits>& by_limit, const std::vector<double>& extra)
 {
     Spread spread;
-    std::vector<double> halves;
+    std::vector<double> halves = extra;
     double shift = 0;
     double largest = 0;
     for (std::size_t at = 0; at < kLimits; ++at) {
@@ -165,8 +178,10 @@ std::vector<double> XoHalfWidths(const LineRecord& line, const Resolutions& reso
     return halves;
 }
 
-// The spread of one output from every reading.
-Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& resolutions)
+// The spread of one output from every reading, its contributions scaled by
+// scale, and extra uniform errors beside them.
+Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& resolutions,
+                    double scale = 1, const std::vector<double>& extra = {})
 {
     std::array<Contribution, kLimits> by_limit{};
     // A reading whose error is uniform within half of shift, moving the
@@ -174,6 +189,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
     auto add = [&](Limit limit, double partial, double half, double shift = 0) {
         if (partial == 0)
             return;
+        partial *= scale;
         auto& part = by_limit[static_cast<std::size_t>(limit)];
         part.half_widths.push_back(std::fabs(partial * half));
         part.shift += partial * shift;
@@ -198,7 +214,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
         add(Limit::kBridgeDial, Partial(line, dial, output), resolutions.dial / 2);
     add(Limit::kTape, Partial(line, Input::kFeet, output), resolutions.tape_ft / 2);
     add(Limit::kRiReading, Partial(line, Input::kRi, output), resolutions.r_display_ohm / 2);
-    return Total(by_limit);
+    return Total(by_limit, extra);
 }
 
 }  // namespace
@@ -290,6 +306,30 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
     return ErrorOfReading(line, mhz, placement, resolutions);
 }
 
+bool CorrectionsFail(const LineRecord& line, const Resolutions& resolutions)
+{
+    return EitherFirstLowest(resolutions) ||
+           (ResonanceNumber(line) == 1 && resolutions.fn_placement == Placement::kBandMiddle);
+}
+
+double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement,
+                  const Resolutions& resolutions)
+{
+    const double number = static_cast<double>(k);
+    switch (placement) {
+        case Placement::kXSignChange:
+            return 0;
+        case Placement::kBandMiddle:
+            return kLowestROffset / (number * number) * mhz -
+                   ErrorOfReading(line, mhz, placement, resolutions).shift;
+        case Placement::kFirstLowest:
+            return kLowestROffset / (number * number) * mhz;
+        case Placement::kImpedanceMiddle:
+            return ImpedanceOffset(line, mhz, number);
+    }
+    return 0;
+}
+
 double ResonanceResistance(const LineRecord& line, double mhz)
 {
     if (line.Ri > 0 && line.floss > 0)
@@ -341,13 +381,9 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
                                                        {resolutions.fnplus2_placement, line.fnplus2}};
     for (std::size_t at = 0; at < 2; ++at) {
         const auto& [placement, mhz] = resonances[at];
-        const double number = static_cast<double>(k + static_cast<int>(at));
+        const int number = k + static_cast<int>(at);
         const double sign = at == 0 ? 1 : -1;  // fn read low lengthens the spacing
-        double low = 0;                        // how far below X = 0, MHz
-        if (placement == Placement::kBandMiddle || placement == Placement::kFirstLowest)
-            low += kLowestROffset / (number * number) * mhz;
-        if (placement == Placement::kBandMiddle)
-            low -= ErrorOfReading(line, mhz, placement, resolutions).shift;
+        double low = BelowXZero(line, mhz, number, placement, resolutions);
         if (placement == Placement::kFirstLowest)
             // Sweeping away from f0, the first lowest R is the band's far
             // edge: fn high by its half-width, fn+2 low by its own.
@@ -363,9 +399,16 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
         CorrectedZo(line, std::isfinite(close.placement_bias) ? close.placement_bias : 0);
     close.Ro_corrected = zo.real();
     close.Xo_corrected = zo.imag();
-    // What the model leaves is under 0.3 % of Xo on the model cables.
+    // What the model leaves is under 0.3 % of Xo on the model cables; the
+    // correction for where the resonances were read, known to 15 %, moves
+    // the electrical length the model is given (a third of it, to cover the
+    // lean of a band's middle on a coarse display as well).
     std::vector<double> halves = XoHalfWidths(line, resolutions);
     halves.push_back(0.003 * std::fabs(zo.imag()));
+    if (std::isfinite(close.placement_bias) && close.placement_bias != 0) {
+        const double moved = CorrectedZo(line, 1.3 * close.placement_bias).imag();
+        halves.push_back(std::fabs(moved - zo.imag()));
+    }
     close.Xo_corrected_plus_minus = CoveringWidth(halves, 0, kCovered);
     const double a = SkinShare(zo.real(), zo.imag()) * std::sqrt(line.f0);
     const double v_infinite_over_velf =
@@ -374,11 +417,6 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     close.group_bias = 1 / phase_over_group - 1;
     close.phase_velf = line.velf / (1 + close.placement_bias) * phase_over_group;
     close.phase_degrees = line.degrees * (1 + close.placement_bias) / phase_over_group;
-    // The first lowest R lies where the display's step happened to put the
-    // band's edge: its bias swings with the step and the cable, and no
-    // correction of it holds. Nothing is cut by it.
-    if (EitherFirstLowest(resolutions))
-        close.phase_velf = close.phase_degrees = kUnknown;
 
     // R = Zo tanh(alpha l), taken as Zo alpha l.
     const double x = line.Ri / line.Ro;
@@ -386,9 +424,35 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     close.loss_bias = x / nepers - 1;
     close.loss_corrected = LossDbPer100Ft(line) * nepers / x;
 
-    close.phase_velf_plus_minus = close.velf.plus_minus * phase_over_group;
-    close.phase_degrees_plus_minus = close.degrees.plus_minus / phase_over_group;
-    close.loss_corrected_plus_minus = close.loss.plus_minus * nepers / x;
+    // What the dispersion's model leaves of the correction from group to
+    // phase, about 3 % of it on the model cables, and of the correction for
+    // where the resonances were read, 15 % of it (the lowest R lies 0.078
+    // to 0.083 f / k^2 below X's zero, a band's middle leans 0.054 to
+    // 0.072 of the way ResonanceError says).
+    const double left = std::hypot(0.03 * std::fabs(phase_over_group - 1),
+                                   0.15 * std::fabs(close.placement_bias));
+    close.phase_velf_plus_minus =
+        OutputSpread(line, Output::kVelf, resolutions, phase_over_group / (1 + close.placement_bias),
+                     {left * close.phase_velf})
+            .plus_minus;
+    close.phase_degrees_plus_minus =
+        OutputSpread(line, Output::kDegrees, resolutions,
+                     (1 + close.placement_bias) / phase_over_group, {left * close.phase_degrees})
+            .plus_minus;
+    // The correction leaves about a third of itself on a lossy line.
+    close.loss_corrected_plus_minus =
+        OutputSpread(line, Output::kLoss, resolutions, nepers / x,
+                     {0.3 * std::fabs(close.loss_corrected - LossDbPer100Ft(line))})
+            .plus_minus;
+    // The first lowest R lies where the display's step happened to put the
+    // band's edge: its bias swings with the step and the cable, and no
+    // correction of it holds; nor does R's lowest at the first resonance.
+    // Nothing is cut by them.
+    if (CorrectionsFail(line, resolutions)) {
+        close.phase_velf = close.phase_degrees = kUnknown;
+        close.phase_velf_plus_minus = close.phase_degrees_plus_minus = kUnknown;
+        close.Ro_corrected = close.Xo_corrected = close.Xo_corrected_plus_minus = kUnknown;
+    }
     return close;
 }
 

@@ -49,6 +49,12 @@ inline bool EitherFirstLowest(const Resolutions& resolutions)
            resolutions.fnplus2_placement == Placement::kFirstLowest;
 }
 
+// True when the corrections for where the resonances were read do not hold:
+// either read at the first lowest R, or at R's lowest (a band's middle) with
+// fn the first resonance, where R's lowest lies 8 % below X's zero and that
+// offset is not known closely enough to correct by.
+bool CorrectionsFail(const LineRecord& line, const Resolutions& resolutions);
+
 // The readings a result can depend on.
 enum class Input { kFn, kFnplus2, kRf1, kXf1raw, kRf2, kXf2raw, kFeet, kRi };
 
@@ -130,6 +136,13 @@ double CoveringWidth(const std::vector<double>& half_widths, double shift, doubl
 
 // The share of readings whose error a plus-or-minus covers.
 constexpr double kCovered = 0.95;
+
+// How far below X's zero, in MHz, the k-th resonance near mhz lies on
+// average when read as placement says: R's lowest lies below it by
+// 0.08 f / k^2, a band's middle above R's lowest (ResonanceError's shift),
+// |Z|'s lowest a few kHz below X's zero.
+double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement,
+                  const Resolutions& resolutions);
 
 // The change of output per unit change of input, at the record's readings:
 // the program's own arithmetic, differentiated.

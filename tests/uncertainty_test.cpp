@@ -195,12 +195,13 @@ TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
 }
 
 // Read at the lowest R, fn and fn+2 give a spacing high by about
-// 0.076 / (k (k + 1)): the model shows +4.45 % at the first resonance and
+// 0.08 / (k (k + 1)): the model shows +4.45 % at the first resonance and
 // +0.65 % at the third (the README's accuracy table).
 TEST(Placement, LowestRBiasByResonance)
 {
     Resolutions middle;
     middle = ReadBoth(middle, Placement::kBandMiddle);
+    middle.r_display_ohm = 1e-4;  // the lowest R itself: no band to lean
     const LineRecord first = RunOnAnswers(kTenFeet);
     const LineRecord third = RunOnAnswers(kFiftyFeet);
     EXPECT_EQ(ResonanceNumber(first), 1);
