@@ -20,6 +20,8 @@ import sys
 import time
 import unittest
 
+from cable_model import C, Readings, rg58
+from model_figures_test import answers as model_answers
 from screens import Binary, run
 from web_page_test import ENTER, F0, FN, FN2, SCENARIOS, in_page, in_terminal
 
@@ -34,6 +36,12 @@ SIZES = {
     "412 upright": (412, 915), "sideways": (844, 390), "keyboard up, sideways": (844, 170),
     "keyboard up, upright": (390, 420),
 }
+
+
+# Model cables measured at f0 and cut at another frequency: feet, f0, the
+# half waves for the loss, the cut's MHz.
+MODEL_CUTS = {"200 ft at 3.7 MHz, cut at 28": (200, 3.7, 3, 28),
+              "50 ft at 20 MHz, cut at 1.9": (50, 20, 5, 1.9)}
 
 
 def phone(width, height):
@@ -164,6 +172,19 @@ class Companion(unittest.TestCase):
         scenarios["made-up cable"] = {"steps": typed(made_up) + [
             {"wait": "dB per 100 ft."}, {"helpers": "identified"}]}
 
+        # The model cables: a cut at another frequency than f0, and the
+        # first lowest R, which gives the cut helper nothing.
+        for name, (feet, f0, choice, mhz) in MODEL_CUTS.items():
+            lines = model_answers(Readings(rg58(feet), f0, choice))
+            scenarios[name] = {"steps": self_answers(lines) + [
+                {"wait": "dB per 100 ft."}, {"fill": {"#cut-mhz": str(mhz)}},
+                {"helpers": "cut"}]}
+        scenarios["first lowest R"] = {"steps": [
+            {"wait": F0}, {"click": "#settings summary"},
+            {"select": {"#set-placement": "first_lowest"}}, {"click": "#console"}] + WHOLE + [
+            {"panel": "end"}, {"helpers": "cut"}, {"click": "#settings summary"},
+            {"select": {"#set-placement": "x_sign_change"}}]}
+
         # For the README: the companion on a desktop, and on a phone.
         shots = pathlib.Path(PAGE).resolve().parent
         scenarios["screenshots, desktop"] = {"viewport": {"width": 1440, "height": 900},
@@ -268,8 +289,14 @@ class Companion(unittest.TestCase):
         self.assertEqual(readings["Xf1raw"], "-6.924")
         self.assertEqual(readings["Ri"], "7.287 ohm")
         self.assertEqual(readings["icase"], "5")
-        self.assertTrue(any("phase velocity factor: 0.6604" in c
-                            for c in probes["end"]["corrections"]))
+        corrections = probes["end"]["corrections"]
+        self.assertTrue(any("phase velocity factor at f0: 0.6602 ±" in c for c in corrections),
+                        corrections)
+        # fn 19.308 MHz is 3 half waves of 50 ft: 2 x 50 x 19.308 / (3 x 983.571).
+        self.assertTrue(any("0.6543 at fn" in c and "Cut by this one" in c
+                            for c in corrections), corrections)
+        self.assertTrue(any(c.startswith("fn read where X changes sign (as set); fn+2 read")
+                            for c in corrections), corrections)
         # Each result is announced once, as it appears: the last one the loss.
         self.assertIn("Zo, reactive part Xo -0.578", probes["at Zo"]["announced"])
         self.assertNotIn("Quarter wavelengths", probes["at Zo"]["announced"])
@@ -346,18 +373,41 @@ class Companion(unittest.TestCase):
 
     def test_cut_helper_for_the_example_and_a_ladder_line(self):
         example = self.helpers("cut and identify", "example")["cut"]
-        # VF 0.6642 x (1 + Xo/(2 Ro)) = 0.6604: a quarter wave at 20 MHz is
-        # 2475 mm, 8 ft 1 3/8 in.
-        self.assertIn("VF 0.6604", example[0])
-        self.assertIn("(2475 mm), 8 ft 1 3/8 in", example[0])
+        # By the count, 0.6543 at fn, 0.6544 at 20 MHz: a quarter wave there
+        # is 0.6544 x 299.796 / 80 m = 2452 mm, 8 ft 0 1/2 in.
+        self.assertIn("VF 0.6544", example[0])
+        self.assertIn("(2452 mm), 8 ft 0 1/2 in", example[0])
         self.assertIn("2.0 % long", example[1])
         self.assertIn("The measured 50.000 ft is λ/4 at", example[3])
+        # At another frequency the phase velocity factor follows the
+        # cable's dispersion, and says so.
         trimmed = self.helpers("cut and identify", "trimmed to 21 MHz")["cut"]
-        self.assertIn("to bring it to 21.000 MHz", trimmed[3])
+        self.assertIn("The phase velocity factor at 21.000 MHz is 0.654", trimmed[0])
+        self.assertIn("to bring it to 21.000 MHz", trimmed[4])
         # 90 degrees at 14.2 MHz, VF 0.91: 4.8031 m.
         ladder = self.helpers("cut and identify", "ladder-line phasing line")["cut"]
         self.assertIn("90.000° at 14.200 MHz", ladder[0])
         self.assertIn("(4803 mm), 15 ft 9 1/8 in", ladder[0])
+
+    def test_cut_at_another_frequency_lands_on_the_cables_own_length(self):
+        # Within 0.3 % above f0 and 0.5 % below, where one velocity factor
+        # at every frequency is 1.6 % short and 2.7 % long.
+        for name, (feet, f0, _, mhz) in MODEL_CUTS.items():
+            with self.subTest(name):
+                cut = self.helpers(name, "cut")["cut"]
+                self.assertTrue(cut[0].startswith("The phase velocity factor at"), cut)
+                millimetres = float(re.search(r"\((\d+) mm\)", cut[1]).group(1))
+                model = 1000 * rg58(feet).phase_vf(mhz) * C / (4 * mhz * 1e6)
+                self.assertLess(abs(millimetres / model - 1), 0.003 if mhz > f0 else 0.005,
+                                (millimetres, model))
+
+    def test_first_lowest_r_gives_the_cut_helper_no_velocity_factor(self):
+        result = self.result("first lowest R")
+        self.assertEqual(result["probes"]["cut"]["cutVelf"], "")
+        self.assertEqual(result["probes"]["cut"]["cut"], [])
+        corrections = result["probes"]["end"]["corrections"]
+        self.assertTrue(any("may read 5 to 40 % low" in c for c in corrections), corrections)
+        self.assertFalse(any("phase velocity factor at f0" in c for c in corrections))
 
     def test_identification_names_the_cable_or_says_no_match(self):
         example = self.helpers("cut and identify", "example")

@@ -108,21 +108,40 @@ export function readRecord(record, ended) {
         velfCannot: progress.velf_cannot === 1, lossCannot: progress.loss_cannot === 1};
 }
 
-// How close each result of the copied record is, for the resolutions.
-export function closeness(resolutions) {
+// How close each result of the copied record is, for the resolutions and
+// where each resonance was read ({fn, fnplus2}: placement names).
+export function closeness(resolutions, placements) {
     const out = outputs('closeness', module._coaxzo_closeness(resolutions.frequency_khz / 1000,
-        resolutions.r_display_ohm, enumValue('placement', resolutions.placement),
-        resolutions.bridge_r_ohm, resolutions.dial, resolutions.tape_ft));
+        resolutions.r_display_ohm, enumValue('placement', placements.fn),
+        enumValue('placement', placements.fnplus2), resolutions.bridge_r_ohm, resolutions.dial,
+        resolutions.tape_ft));
     const spreads = {};
     for (const name of ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss']) {
         spreads[name] = {plusMinus: out[name + '.plus_minus'],
             limitedBy: contract.limit_words[out[name + '.limited_by']]};
     }
+    const doubtNames = Object.keys(contract.enums.count_doubt);
     return {spreads, placementBias: out.placement_bias, groupBias: out.group_bias,
-        lossBias: out.loss_bias, phaseVelf: out.phase_velf, phaseDegrees: out.phase_degrees,
-        lossCorrected: out.loss_corrected, loss: out.loss, resonance: out.resonance,
-        band: out.band};
+        lossBias: out.loss_bias, phaseVelf: out.phase_velf,
+        phaseVelfPlusMinus: out['phase_velf.plus_minus'], phaseDegrees: out.phase_degrees,
+        phaseDegreesPlusMinus: out['phase_degrees.plus_minus'],
+        lossCorrected: out.loss_corrected, lossCorrectedPlusMinus: out['loss_corrected.plus_minus'],
+        roCorrected: out.Ro_corrected, xoCorrected: out.Xo_corrected,
+        xoCorrectedPlusMinus: out['Xo_corrected.plus_minus'],
+        correctionsFail: out.corrections_fail === 1,
+        count: {doubt: doubtNames[out['count.doubt']],
+            why: contract.count_doubt_words[out['count.doubt']],
+            halfWaves: out['count.half_waves'], atFn: out['count.at_fn'],
+            atFnplus2: out['count.at_fnplus2'], plusMinus: out['count.plus_minus']},
+        dispersionKnown: out['dispersion.known'] === 1,
+        dispersionFromCount: out['dispersion.from_count'] === 1,
+        phaseVelfAtF0: out.phase_velf_at_f0,
+        loss: out.loss, resonance: out.resonance, band: out.band};
 }
+
+// The phase velocity factor at mhz by the dispersion fitted to the record
+// last asked about (NaN when there is none).
+export const phaseVelfAt = (mhz) => module._coaxzo_phase_velf_at(mhz);
 
 // A value as the screens print it, rounded by the C library.
 export function format(value, decimals) {

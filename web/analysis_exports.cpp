@@ -19,6 +19,7 @@
 #include "analysis/cable_table.h"
 #include "analysis/cut_lengths.h"
 #include "analysis/minimum_finder.h"
+#include "analysis/phase_velocity.h"
 #include "analysis/record_progress.h"
 #include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
@@ -78,10 +79,12 @@ void PutSpread(Outputs& out, const char* name, const Spread& spread)
 }
 
 Outputs closeness_out;
+Resolutions last_resolutions;  // the closeness last asked for, for the cut
 
 void WriteCloseness(const Resolutions& resolutions, std::string* names)
 {
     Outputs& out = Begin(closeness_out, names);
+    last_resolutions = resolutions;
     const Closeness close = EstimateCloseness(scratch, resolutions);
     PutSpread(out, "n", close.n);
     PutSpread(out, "flambda", close.flambda);
@@ -97,6 +100,23 @@ void WriteCloseness(const Resolutions& resolutions, std::string* names)
     Put(out, "phase_velf", close.phase_velf);
     Put(out, "phase_degrees", close.phase_degrees);
     Put(out, "loss_corrected", close.loss_corrected);
+    Put(out, "phase_velf.plus_minus", close.phase_velf_plus_minus);
+    Put(out, "phase_degrees.plus_minus", close.phase_degrees_plus_minus);
+    Put(out, "loss_corrected.plus_minus", close.loss_corrected_plus_minus);
+    Put(out, "Ro_corrected", close.Ro_corrected);
+    Put(out, "Xo_corrected", close.Xo_corrected);
+    Put(out, "Xo_corrected.plus_minus", close.Xo_corrected_plus_minus);
+    Put(out, "corrections_fail", CorrectionsFail(scratch, resolutions) ? 1 : 0);
+    const CountVelocity count = VelocityFromCount(scratch, resolutions);
+    Put(out, "count.doubt", static_cast<double>(count.doubt));
+    Put(out, "count.half_waves", count.half_waves);
+    Put(out, "count.at_fn", count.at_fn);
+    Put(out, "count.at_fnplus2", count.at_fnplus2);
+    Put(out, "count.plus_minus", count.plus_minus);
+    const Dispersion fit = FitDispersion(scratch, resolutions);
+    Put(out, "dispersion.known", fit.known ? 1 : 0);
+    Put(out, "dispersion.from_count", fit.from_count ? 1 : 0);
+    Put(out, "phase_velf_at_f0", PhaseVelocityAt(fit, scratch.f0));
     Put(out, "loss", LossDbPer100Ft(scratch));
     Put(out, "resonance", static_cast<double>(ResonanceNumber(scratch)));
     Put(out, "band", FlatBandHalfWidth(scratch, scratch.fn, resolutions.r_display_ohm));
@@ -261,12 +281,17 @@ std::string ContractText()
     WriteCableFigures(-1, 10, &names);
     outputs("cable", false);
     text += "},\"enums\":{\"placement\":" +
-            EnumObject({"x_sign_change", "band_middle", "first_lowest", "impedance_middle"}) + ",\"cut_kind\":" +
+            EnumObject({"x_sign_change", "band_middle", "first_lowest", "impedance_middle"}) +
+            ",\"count_doubt\":" +
+            EnumObject({"sure", "not_near_even", "spread_too_wide", "placement", "unknown"}) + ",\"cut_kind\":" +
             EnumObject({"quarter_wave", "half_wave", "quarter_waves", "degrees", "wavelengths"}) +
             ",\"finder_way\":" + EnumObject({"band_middle", "x_crossing", "parabola"}) + "}";
     text += ",\"limit_words\":[";
     for (int limit = 0; limit < kLimitCount; ++limit)
         text += (limit > 0 ? "," : "") + Quoted(LimitName(static_cast<Limit>(limit)));
+    text += "],\"count_doubt_words\":[";
+    for (int doubt = 0; doubt <= static_cast<int>(CountDoubt::kUnknown); ++doubt)
+        text += (doubt > 0 ? "," : "") + Quoted(CountDoubtText(static_cast<CountDoubt>(doubt)));
     text += "],\"refusal_words\":[";
     for (int refusal = 0; refusal < kFinderRefusalCount; ++refusal)
         text += (refusal > 0 ? "," : "") +
@@ -347,6 +372,14 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int way, double a, double b, doub
     const double readings[4] = {a, b, c, d};
     WriteFind(static_cast<FinderWay>(way), readings, count, display_step, frequency_step, nullptr);
     return find_out.values;
+}
+
+// The phase velocity factor at mhz, from the dispersion fitted to the
+// scratch record at the resolutions of the last closeness asked for (not a
+// number when it cannot be fitted).
+EMSCRIPTEN_KEEPALIVE double coaxzo_phase_velf_at(double mhz)
+{
+    return PhaseVelocityAt(FitDispersion(scratch, last_resolutions), mhz);
 }
 
 // A cut: the "cut" outputs.

@@ -2,7 +2,7 @@
 // it, cut a line to an electrical length, and name the cable. The
 // arithmetic is the analysis module's; this part asks and shows. What is
 // typed before the module is ready is worked out once it is.
-import {cut, find, format, identify, whenReady} from './analysis_bridge.js';
+import {cut, find, format, identify, phaseVelfAt, whenReady} from './analysis_bridge.js';
 import {focusConsole, keepConsoleInView, typeAnswer} from './console_screen.js';
 import {feetAndInches, typedNumber} from './formatting.js';
 import {formatSpread} from './results_panel.js';
@@ -15,6 +15,9 @@ const WAY_WORDS = {
     x_crossing: 'where X changes sign',
     parabola: 'the vertex of a parabola through the R readings',
 };
+// Where the finder's way places the resonance it types.
+const WAY_PLACEMENTS = {band_middle: 'band_middle', x_crossing: 'x_sign_change',
+    parabola: 'band_middle'};
 const CUT_NAMES = {quarter_wave: 'λ/4', half_wave: 'λ/2'};
 const COUNT_LABELS = {quarter_waves: 'n (quarter waves)', degrees: 'D (degrees)',
     wavelengths: 'N (wavelengths)'};
@@ -26,6 +29,7 @@ function freshState() {
         found: null,       // the frequency the finder would type, as typed
         asking: null,      // 'fn' or 'fn+2' while the console asks for it
         finder: [],        // what the finder typed, for the report
+        typed: {},         // fn, fnplus2: the placement of what the finder typed
         cut: null,
         identify: null,
         record: null,      // the run's record as the panel last read it
@@ -109,6 +113,9 @@ function typeIt() {
     }
     state.finder.push((state.asking || 'answer') + ': ' +
         $('finder-result').textContent.replace(/^Type /, '') + ', ' + WAY_WORDS[chosenWay()]);
+    if (state.asking !== null) {
+        state.typed[state.asking === 'fn' ? 'fn' : 'fnplus2'] = WAY_PLACEMENTS[chosenWay()];
+    }
     typeAnswer(state.found);
     focusConsole();
     $('console-area').scrollIntoView({block: 'nearest'});
@@ -119,6 +126,18 @@ function typeIt() {
 // Cut a line
 // ---------------------------------------------------------------------------
 
+// The phase velocity factor the measurement gives at f0: the count's when
+// it is sure, else the program's made the phase one; none when no
+// correction holds.
+function measuredVelf() {
+    const close = state.close;
+    if (close === null || close.correctionsFail) {
+        return NaN;
+    }
+    return close.count.doubt === 'sure' && Number.isFinite(close.phaseVelfAtF0) ?
+        close.phaseVelfAtF0 : close.phaseVelf;
+}
+
 // Fills the cut helper's boxes from the measurement, unless the user has
 // typed in them.
 function prefillCut() {
@@ -128,9 +147,10 @@ function prefillCut() {
     }
     const {values, known} = record;
     const velf = $('cut-velf');
-    if (!velf.dataset.edited && Number.isFinite(state.close.phaseVelf) && known('velf') &&
-        values.velf !== 0 && values.Ro > 0) {
-        velf.value = format(state.close.phaseVelf, 4);
+    if (!velf.dataset.edited) {
+        const measured = measuredVelf();
+        velf.value = Number.isFinite(measured) && known('velf') && values.velf !== 0 &&
+            values.Ro > 0 ? format(measured, 4) : '';
     }
     const mhz = $('cut-mhz');
     if (!mhz.dataset.edited && known('f0') && values.f0 > 0) {
@@ -138,11 +158,34 @@ function prefillCut() {
     }
 }
 
+// The velocity factor to cut by at mhz: what the box holds when typed in;
+// when it holds the measurement's, the measurement's moved to mhz by the
+// cable's dispersion, with words saying so.
+function cutVelf(typed, mhz) {
+    const record = state.record;
+    const close = state.close;
+    if ($('cut-velf').dataset.edited || record === null || close === null ||
+        !close.dispersionKnown || !(record.values.f0 > 0)) {
+        return {velf: typed, words: ''};
+    }
+    const here = phaseVelfAt(mhz);
+    if (!Number.isFinite(here) || Math.abs(mhz - record.values.f0) < 5e-4) {
+        return {velf: typed, words: ''};
+    }
+    const moved = here / phaseVelfAt(record.values.f0) - 1;
+    return {velf: Number(format(here, 4)), words: 'The phase velocity factor at ' +
+        format(mhz, 3) + ' MHz is ' + format(here, 4) + ', ' + percent(moved) + ' ' +
+        (moved < 0 ? 'below' : 'above') + ' the ' + $('cut-velf').value + ' measured at ' +
+        format(record.values.f0, 3) + ' MHz: a lossy line\'s phase velocity rises with ' +
+        'frequency, and the helper follows it (v = v∞ / (1 + a/√f), fitted to the ' +
+        'measurement).'};
+}
+
 function cutNow() {
     const list = $('cut-result');
     state.cut = null;
-    const velf = typedNumber($('cut-velf').value);
     const mhz = typedNumber($('cut-mhz').value);
+    const {velf, words: moved} = cutVelf(typedNumber($('cut-velf').value), mhz);
     const kind = $('cut-kind').value;
     const count = typedNumber($('cut-count').value);
     const margin = typedNumber($('cut-margin').value);
@@ -161,6 +204,7 @@ function cutNow() {
     const name = CUT_NAMES[kind] || {quarter_waves: format(count, 3) + ' × λ/4',
         degrees: format(count, 3) + '°', wavelengths: format(count, 3) + ' λ'}[kind];
     const lines = [
+        ...(moved ? [moved] : []),
         name + ' at ' + format(mhz, 3) + ' MHz (' + format(o.wavelengths, 4) +
             ' wavelengths, VF ' + format(velf, 4) + '): ' + format(o.metres, 3) + ' m (' +
             format(o.metres * 1000, 0) + ' mm), ' + tape('metres') + '.',
@@ -256,6 +300,9 @@ export function update(record, close, ended) {
     cutNow();
     identifyNow();
 }
+
+// Which resonances the finder typed, by the placement of its way.
+export const typedBy = () => ({...state.typed});
 
 // What the helpers found, for the report and the history.
 export function findings() {

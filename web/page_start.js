@@ -8,7 +8,8 @@
 // memory, and every figure beyond them from the analysis module. Nothing
 // is read back from the screen's text.
 import {isReady, readRecord, startLoading, whenReady} from './analysis_bridge.js';
-import {findings, reset as resetHelpers, update as updateHelpers} from './bench_helpers.js';
+import {findings, reset as resetHelpers, typedBy, update as updateHelpers}
+    from './bench_helpers.js';
 import {answerWarning} from './answer_check.js';
 import {
     acceptKeys, afterDrawn, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, reset as resetScreen,
@@ -53,7 +54,7 @@ function update(target) {
     if (record === null) {
         return;
     }
-    const shown = describe(record, target);
+    const shown = describe(record, target, typedBy());
     showPanel(shown, VERSION);
     updateHelpers(record, shown.close, target.ended);
     showExtras(findings());  // what the helpers found, for the print

@@ -82,37 +82,75 @@ function readingsAndResults({values, known, zoCannot, velfCannot, lossCannot}, c
     return {readings, results};
 }
 
-// The method's own biases, as corrections to the results shown.
-function corrections(results, close, placement) {
+const PLACEMENT_WORDS = {
+    x_sign_change: 'where X changes sign',
+    band_middle: 'at the middle of the band of lowest R',
+    impedance_middle: 'at the middle of the band of lowest |Z|',
+    first_lowest: 'at the first lowest R or |Z| reading',
+};
+
+// How each resonance was read: by the finder's way when it typed it, else
+// as the settings say.
+function placementWords(placements, typed) {
+    const one = (label, key) => label + ' read ' + PLACEMENT_WORDS[placements[key]] +
+        (typed[key] ? ' (typed by the finder)' : ' (as set)');
+    return one('fn', 'fn') + '; ' + one('fn+2', 'fnplus2') + '.';
+}
+
+const plusMinus = (value, spread) => value + (spread ? ' ± ' + spread : '');
+
+// The method's own biases, as corrections to the results shown, and the
+// phase velocity factor from the count of half waves.
+function corrections(results, close, placements) {
     const have = (key) => results.some((row) => row.key === key);
     const said = [];
+    const first = placements.fn === 'first_lowest' || placements.fnplus2 === 'first_lowest';
+    if (have('velf') && close.correctionsFail) {
+        said.push(first ?
+            'fn and fn+2 read at the first lowest R (or |Z|): the velocity factor may read 5 to ' +
+                '40 % low (about ' + percent(close.placementBias) + ' here, by how wide the ' +
+                'band of lowest R is), and no correction of it holds. Read each again at the ' +
+                'middle of the band where R (or |Z|) shows its lowest, or where X changes ' +
+                'sign. The cut helper takes no velocity factor from these readings.' :
+            'fn, the first resonance, read at its lowest R: that lies about 8 % below where X ' +
+                'changes sign, by an amount not known closely enough to correct. Read it ' +
+                'where X changes sign, or use a later resonance. The cut helper takes no ' +
+                'velocity factor from these readings.');
+    }
     if (have('velf') && have('Ro') && Number.isFinite(close.phaseVelf)) {
-        said.push('For cutting a stub or a phasing line, the phase velocity factor: ' +
-            format(close.phaseVelf, 4) + ' (VF × (1 + Xo/(2·Ro))' +
-            (placement === 'x_sign_change' ? '' : ', with the bias of where fn and fn+2 were ' +
-                'read taken out') + '). The velocity factor shown is the group velocity ' +
-            'factor, ' + percent(close.groupBias) + ' above it here.');
+        said.push('For cutting a stub or a phasing line, the phase velocity factor at f0: ' +
+            plusMinus(format(close.phaseVelf, 4), formatSpread(close.phaseVelfPlusMinus)) +
+            ' (from the velocity factor shown, which is the group one, ' +
+            percent(close.groupBias) + ' above it here' +
+            (placements.fn === 'x_sign_change' && placements.fnplus2 === 'x_sign_change' ? '' :
+                ', with the bias of where fn and fn+2 were read taken out') + ').');
+    }
+    if (have('velf') && close.count.doubt === 'sure') {
+        said.push('From the count of half waves (fn is ' + close.count.halfWaves +
+            ' half waves long, fn+2 ' + (close.count.halfWaves + 1) + '): the phase velocity ' +
+            'factor is ' + format(close.count.atFn, 4) + ' at fn and ' +
+            format(close.count.atFnplus2, 4) + ' at fn+2, ± ' +
+            formatSpread(close.count.plusMinus) + ', from the frequency itself rather than ' +
+            'the spacing of two. Cut by this one.');
+    } else if (have('velf') && close.count.why) {
+        said.push('No velocity factor from the count of half waves: ' + close.count.why + '.');
+    }
+    if (have('Ro') && Number.isFinite(close.xoCorrected)) {
+        said.push('Zo with the resistor\'s mismatch and the line\'s loss taken out: ' +
+            format(close.roCorrected, 3) + ' ' + (close.xoCorrected < 0 ? '−' : '+') + ' j' +
+            plusMinus(format(Math.abs(close.xoCorrected), 3),
+                formatSpread(close.xoCorrectedPlusMinus)) + ' ohm (the cable\'s own, as a ' +
+            'line model fitted to both bridge readings gives it).');
     }
     if (have('degrees') && have('Ro') && Number.isFinite(close.phaseDegrees)) {
         said.push('Electrical length at f0 by the phase velocity: ' +
-            format(close.phaseDegrees, 1) + '°.');
-    }
-    if (have('n') && placement === 'band_middle') {
-        said.push('fn and fn+2 read at the lowest R (resonance ' + close.resonance +
-            '): the velocity factor reads about ' + percent(close.placementBias) +
-            ' high, as R is lowest a little below the half-wave frequency. ' +
-            'Reading where X changes sign avoids it.');
-    }
-    if (have('n') && placement === 'first_lowest' && Number.isFinite(close.placementBias)) {
-        said.push('fn and fn+2 read at the first lowest R: the velocity factor reads ' +
-            'about ' + percent(close.placementBias) + ' ' +
-            (close.placementBias < 0 ? 'low' : 'high') + '. R shows its lowest over ±' +
-            formatSpread(close.band) + ' MHz around fn: type the middle of that band, or ' +
-            'read where X changes sign.');
+            plusMinus(format(close.phaseDegrees, 1), formatSpread(close.phaseDegreesPlusMinus)) +
+            '°.');
     }
     if (have('loss') && Number.isFinite(close.lossCorrected)) {
         said.push('The loss formula is a low-loss one and reads ' +
-            percent(close.lossBias) + ' low here: ' + format(close.lossCorrected, 3) +
+            percent(close.lossBias) + ' low here: ' +
+            plusMinus(format(close.lossCorrected, 3), formatSpread(close.lossCorrectedPlusMinus)) +
             ' dB per 100 ft with that taken out. The loss belongs to the frequency where ' +
             'you tuned X to zero and read Ri.');
     }
@@ -120,14 +158,20 @@ function corrections(results, close, placement) {
 }
 
 // Everything the panel shows for the record as it stands, and what the
-// report and the history keep of it.
-export function describe(record, target) {
+// report and the history keep of it. typed says which resonances the
+// finder typed, and by which placement.
+export function describe(record, target, typed = {}) {
     const settings = resolutions();
-    const close = closeness(settings);
+    const placements = {fn: typed.fn || settings.placement,
+        fnplus2: typed.fnplus2 || settings.placement};
+    const close = closeness(settings, placements);
     const {readings, results} = readingsAndResults(record, close);
-    return {readings, results, corrections: corrections(results, close, settings.placement),
-        close, values: record.values, settings: resolutionWords(), session: target.session,
-        started: target.started};
+    const said = corrections(results, close, placements);
+    if (record.known('fn')) {
+        said.unshift(placementWords(placements, typed));
+    }
+    return {readings, results, corrections: said, close, placements, values: record.values,
+        settings: resolutionWords(), session: target.session, started: target.started};
 }
 
 function fillTable(table, rows, withSpread) {

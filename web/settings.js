@@ -9,7 +9,8 @@ const DEFAULTS = Object.freeze({frequency_khz: 1, r_display_ohm: 1,
 const PLACEMENT_WORDS = {
     x_sign_change: 'where X changes sign',
     band_middle: 'middle of the band of lowest R',
-    first_lowest: 'first lowest R reading',
+    impedance_middle: 'middle of the band of lowest |Z|',
+    first_lowest: 'first lowest R or |Z| reading',
 };
 const STEPS = Object.keys(DEFAULTS).filter((name) => name !== 'placement');
 
@@ -47,8 +48,7 @@ export function onChange(callback) {
 // The resolutions in words, for the report.
 export function words() {
     return 'analyzer frequency step ' + settings.frequency_khz + ' kHz, R and X display step ' +
-        settings.r_display_ohm + ' ohm, fn and fn+2 read ' +
-        PLACEMENT_WORDS[settings.placement] + ', bridge R step ' + settings.bridge_r_ohm +
+        settings.r_display_ohm + ' ohm, bridge R step ' + settings.bridge_r_ohm +
         ' ohm, dial step ' + settings.dial + ', tape step ' + settings.tape_ft + ' ft';
 }
 
