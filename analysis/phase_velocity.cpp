@@ -60,17 +60,19 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     // Read at the lowest R or |Z|, fn and fn+2 are moved up to where X is
     // zero.
     const int kk = count.half_waves;
-    const double fn = line.fn + BelowXZero(line, line.fn, kk, resolutions.fn_placement, resolutions);
+    const double fn =
+        line.fn + BelowXZero(line, line.fn, kk, resolutions.fn_placement, resolutions);
     const double fnplus2 = line.fnplus2 + BelowXZero(line, line.fnplus2, kk + 1,
                                                      resolutions.fnplus2_placement, resolutions);
-    const ReadingError fn_error = ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
+    const ReadingError fn_error =
+        ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
     // X is zero a little past the whole number of half waves: there
     // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
     // beyond k pi, is -Xo alpha l / Ro, and alpha l is the lowest R over Ro.
     const auto past = [&](double mhz, double half_waves) {
         const double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
-        const double delta = line.Ro > 0 && line.Xo < 0 && alpha_l > 0 ? -line.Xo / line.Ro * alpha_l
-                                                                        : 0;
+        const double delta =
+            line.Ro > 0 && line.Xo < 0 && alpha_l > 0 ? -line.Xo / line.Ro * alpha_l : 0;
         return delta / (half_waves * kPi);
     };
     const double fn_past = past(fn, k);

@@ -39,8 +39,8 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
 // frequency.
 struct Dispersion {
     bool known = false;
-    double v_infinite = 0;  // the velocity factor the line tends to at high frequency
-    double a = 0;           // per square root of a MHz
+    double v_infinite = 0;    // the velocity factor the line tends to at high frequency
+    double a = 0;             // per square root of a MHz
     bool from_count = false;  // the level set by the count, not by Zo
 };
 

@@ -113,8 +113,8 @@ ReadingError ErrorOfReading(const LineRecord& line, double mhz, Placement placem
     if (placement == Placement::kBandMiddle) {
         constexpr double kLean = 0.06;
         const double k = std::round(mhz / s);
-        const double lean = kLean * resolutions.r_display_ohm / 2 * mhz /
-                            (k * k * ResonanceResistance(line, mhz));
+        const double lean =
+            kLean * resolutions.r_display_ohm / 2 * mhz / (k * k * ResonanceResistance(line, mhz));
         if (std::isfinite(lean) && k >= 1) {
             error.shift = lean;
             error.lean = {lean};
@@ -172,7 +172,8 @@ std::vector<double> XoHalfWidths(const LineRecord& line, const Resolutions& reso
 {
     std::vector<double> halves;
     for (Input bridge : {Input::kRf1, Input::kRf2})
-        halves.push_back(std::fabs(Partial(line, bridge, Output::kXo)) * resolutions.bridge_r_ohm / 2);
+        halves.push_back(std::fabs(Partial(line, bridge, Output::kXo)) * resolutions.bridge_r_ohm /
+                         2);
     for (Input dial : {Input::kXf1raw, Input::kXf2raw})
         halves.push_back(std::fabs(Partial(line, dial, Output::kXo)) * resolutions.dial / 2);
     return halves;
@@ -196,8 +197,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
         part.size = std::hypot(part.size, std::fabs(partial) * (half + std::fabs(shift)));
     };
     const std::pair<Input, Placement> resonances[] = {
-        {Input::kFn, resolutions.fn_placement},
-        {Input::kFnplus2, resolutions.fnplus2_placement}};
+        {Input::kFn, resolutions.fn_placement}, {Input::kFnplus2, resolutions.fnplus2_placement}};
     for (const auto& [input, placement] : resonances) {
         const double partial = Partial(line, input, output);
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
@@ -275,9 +275,9 @@ double CoveringWidth(const std::vector<double>& half_widths, double shift, doubl
         for (long i = 0; i <= kCells; ++i) {
             const long low = std::max(0L, i - width);
             const long high = std::min(static_cast<long>(kCells), i + width);
-            density[static_cast<std::size_t>(i)] =
-                (running[static_cast<std::size_t>(high) + 1] - running[static_cast<std::size_t>(low)]) /
-                static_cast<double>(2 * width + 1);
+            density[static_cast<std::size_t>(i)] = (running[static_cast<std::size_t>(high) + 1] -
+                                                    running[static_cast<std::size_t>(low)]) /
+                                                   static_cast<double>(2 * width + 1);
         }
     }
     // Widen around zero until the share is inside.
@@ -377,8 +377,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // ResonanceError, on average.
     const int k = ResonanceNumber(line);
     const double s = line.fnplus2 - line.fn;
-    const std::pair<Placement, double> resonances[] = {{resolutions.fn_placement, line.fn},
-                                                       {resolutions.fnplus2_placement, line.fnplus2}};
+    const std::pair<Placement, double> resonances[] = {
+        {resolutions.fn_placement, line.fn}, {resolutions.fnplus2_placement, line.fnplus2}};
     for (std::size_t at = 0; at < 2; ++at) {
         const auto& [placement, mhz] = resonances[at];
         const int number = k + static_cast<int>(at);
@@ -429,11 +429,11 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // where the resonances were read, 15 % of it (the lowest R lies 0.078
     // to 0.083 f / k^2 below X's zero, a band's middle leans 0.054 to
     // 0.072 of the way ResonanceError says).
-    const double left = std::hypot(0.03 * std::fabs(phase_over_group - 1),
-                                   0.15 * std::fabs(close.placement_bias));
+    const double left =
+        std::hypot(0.03 * std::fabs(phase_over_group - 1), 0.15 * std::fabs(close.placement_bias));
     close.phase_velf_plus_minus =
-        OutputSpread(line, Output::kVelf, resolutions, phase_over_group / (1 + close.placement_bias),
-                     {left * close.phase_velf})
+        OutputSpread(line, Output::kVelf, resolutions,
+                     phase_over_group / (1 + close.placement_bias), {left * close.phase_velf})
             .plus_minus;
     close.phase_degrees_plus_minus =
         OutputSpread(line, Output::kDegrees, resolutions,

@@ -15,10 +15,10 @@ namespace analysis {
 
 // Where the user read a resonance on the analyzer.
 enum class Placement {
-    kXSignChange,       // the middle of the frequencies where X shows zero: sharp, and unbiased
-    kBandMiddle,        // the middle of the band that shows the lowest R
-    kFirstLowest,       // the first frequency that showed the lowest R (or |Z|)
-    kImpedanceMiddle,   // the middle of the band that shows the lowest |Z|
+    kXSignChange,      // the middle of the frequencies where X shows zero: sharp, and unbiased
+    kBandMiddle,       // the middle of the band that shows the lowest R
+    kFirstLowest,      // the first frequency that showed the lowest R (or |Z|)
+    kImpedanceMiddle,  // the middle of the band that shows the lowest |Z|
 };
 
 // The resolution of each reading, in its own units, and where each

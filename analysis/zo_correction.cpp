@@ -20,11 +20,11 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The line as the model has it, for a trial Zo at f0.
 struct Line {
-    Complex zo0;           // at f0
+    Complex zo0;  // at f0
     double f0 = 0;
-    double theta0 = 0;     // phase length at f0, radians
-    double per_mhz = 0;    // how fast it grows with frequency (from the resonances' spacing)
-    double alpha_l0 = 0;   // loss at f0, nepers
+    double theta0 = 0;    // phase length at f0, radians
+    double per_mhz = 0;   // how fast it grows with frequency (from the resonances' spacing)
+    double alpha_l0 = 0;  // loss at f0, nepers
 };
 
 // Zo at mhz: a skin-effect conductor's share y grows as 1 / sqrt(f), and
@@ -96,7 +96,8 @@ Complex CorrectedZo(const LineRecord& line, double spacing_bias)
             Line moved = model;
             moved.zo0 = zo + (which == 0 ? Complex(h, 0) : Complex(0, h));
             moved.alpha_l0 = loss(moved.zo0);
-            (which == 0 ? by_r : by_x) = (SecondReading(moved, line.f1, z1, line.f2) - z2 - miss) / h;
+            (which == 0 ? by_r : by_x) =
+                (SecondReading(moved, line.f1, z1, line.f2) - z2 - miss) / h;
         }
         // Solve [by_r by_x] (dr, dx) = -miss in real terms.
         const double det = by_r.real() * by_x.imag() - by_x.real() * by_r.imag();

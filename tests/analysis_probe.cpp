@@ -1,6 +1,7 @@
 // The page's figures for whole measurements, for the tests that check them
 // against the model cables: each line of standard input is one measurement,
-//   frequency_mhz r_display_ohm placement bridge_r_ohm dial tape_ft | MHz,MHz,... | answer|answer|...
+//   frequency_mhz r_display_ohm placement bridge_r_ohm dial tape_ft | MHz,MHz,... |
+//   answer|answer|...
 // (placement 0 X sign change, 1 band middle, 2 first lowest, 3 |Z| middle; the MHz are
 // where the phase velocity factor is asked for), and each line of standard
 // output is name=value pairs for it.

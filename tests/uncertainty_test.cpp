@@ -225,7 +225,8 @@ TEST(Spreads, NameTheReadingThatLimitsThem)
     EXPECT_NEAR(usual.velf.plus_minus / line.velf, 0.00095, 0.00003);
     // The middle of a band of lowest R on a 1 ohm display leans with where
     // the display's step falls: about 50 kHz at the third resonance here.
-    const Closeness middle = EstimateCloseness(line, ReadBoth(Resolutions{}, Placement::kBandMiddle));
+    const Closeness middle =
+        EstimateCloseness(line, ReadBoth(Resolutions{}, Placement::kBandMiddle));
     EXPECT_EQ(middle.velf.limited_by, Limit::kResonancePlacement);
     Resolutions coarse;
     coarse.frequency_mhz = 0.1;

@@ -283,7 +283,8 @@ std::string ContractText()
     text += "},\"enums\":{\"placement\":" +
             EnumObject({"x_sign_change", "band_middle", "first_lowest", "impedance_middle"}) +
             ",\"count_doubt\":" +
-            EnumObject({"sure", "not_near_even", "spread_too_wide", "placement", "unknown"}) + ",\"cut_kind\":" +
+            EnumObject({"sure", "not_near_even", "spread_too_wide", "placement", "unknown"}) +
+            ",\"cut_kind\":" +
             EnumObject({"quarter_wave", "half_wave", "quarter_waves", "degrees", "wavelengths"}) +
             ",\"finder_way\":" + EnumObject({"band_middle", "x_crossing", "parabola"}) + "}";
     text += ",\"limit_words\":[";
