@@ -375,8 +375,9 @@ class Companion(unittest.TestCase):
         example = self.helpers("cut and identify", "example")["cut"]
         # By the count, 0.6543 at fn, 0.6544 at 20 MHz: a quarter wave there
         # is 0.6544 x 299.796 / 80 m = 2452 mm, 8 ft 0 1/2 in.
-        self.assertIn("VF 0.6544", example[0])
-        self.assertIn("(2452 mm), 8 ft 0 1/2 in", example[0])
+        self.assertIn("VF 0.6544 ± 0.00062", example[0])
+        # The count's ± is 0.1 ft of tape on 50 ft: 0.095 % of 2452 mm.
+        self.assertIn("(2452 mm), 8 ft 0 1/2 in, ± 2 mm from the measurement", example[0])
         self.assertIn("2.0 % long", example[1])
         self.assertIn("The measured 50.000 ft is λ/4 at", example[3])
         # At another frequency the phase velocity factor follows the

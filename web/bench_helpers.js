@@ -158,22 +158,36 @@ function prefillCut() {
     }
 }
 
-// The velocity factor to cut by at mhz: what the box holds when typed in;
-// when it holds the measurement's, the measurement's moved to mhz by the
-// cable's dispersion, with words saying so.
+// How far the measurement's phase velocity factor at f0 may lie from the
+// cable's (NaN when the box does not hold it).
+function measuredSpread() {
+    const close = state.close;
+    if ($('cut-velf').dataset.edited || close === null || close.correctionsFail) {
+        return NaN;
+    }
+    return close.count.doubt === 'sure' ? close.count.plusMinus : close.phaseVelfPlusMinus;
+}
+
+// The velocity factor to cut by at mhz and its ±: what the box holds when
+// typed in (no ±); when it holds the measurement's, the measurement's moved
+// to mhz by the cable's dispersion, with words saying so, and a tenth of the
+// move added to its ± for the model.
 function cutVelf(typed, mhz) {
     const record = state.record;
     const close = state.close;
+    const spread = measuredSpread();
     if ($('cut-velf').dataset.edited || record === null || close === null ||
         !close.dispersionKnown || !(record.values.f0 > 0)) {
-        return {velf: typed, words: ''};
+        return {velf: typed, plusMinus: spread, words: ''};
     }
     const here = phaseVelfAt(mhz);
     if (!Number.isFinite(here) || Math.abs(mhz - record.values.f0) < 5e-4) {
-        return {velf: typed, words: ''};
+        return {velf: typed, plusMinus: spread, words: ''};
     }
     const moved = here / phaseVelfAt(record.values.f0) - 1;
-    return {velf: Number(format(here, 4)), words: 'The phase velocity factor at ' +
+    return {velf: Number(format(here, 4)),
+        plusMinus: Math.hypot(spread, 0.1 * Math.abs(moved) * here),
+        words: 'The phase velocity factor at ' +
         format(mhz, 3) + ' MHz is ' + format(here, 4) + ', ' + percent(moved) + ' ' +
         (moved < 0 ? 'below' : 'above') + ' the ' + $('cut-velf').value + ' measured at ' +
         format(record.values.f0, 3) + ' MHz: a lossy line\'s phase velocity rises with ' +
@@ -185,7 +199,7 @@ function cutNow() {
     const list = $('cut-result');
     state.cut = null;
     const mhz = typedNumber($('cut-mhz').value);
-    const {velf, words: moved} = cutVelf(typedNumber($('cut-velf').value), mhz);
+    const {velf, plusMinus, words: moved} = cutVelf(typedNumber($('cut-velf').value), mhz);
     const kind = $('cut-kind').value;
     const count = typedNumber($('cut-count').value);
     const margin = typedNumber($('cut-margin').value);
@@ -206,8 +220,12 @@ function cutNow() {
     const lines = [
         ...(moved ? [moved] : []),
         name + ' at ' + format(mhz, 3) + ' MHz (' + format(o.wavelengths, 4) +
-            ' wavelengths, VF ' + format(velf, 4) + '): ' + format(o.metres, 3) + ' m (' +
-            format(o.metres * 1000, 0) + ' mm), ' + tape('metres') + '.',
+            ' wavelengths, VF ' + format(velf, 4) +
+            (Number.isFinite(plusMinus) ? ' ± ' + formatSpread(plusMinus) : '') + '): ' +
+            format(o.metres, 3) + ' m (' + format(o.metres * 1000, 0) + ' mm), ' +
+            tape('metres') + (Number.isFinite(plusMinus) ? ', ± ' +
+            format(o.metres * 1000 * plusMinus / velf, 0) + ' mm from the measurement' : '') +
+            '.',
         'Cut first to ' + format(o.cut_first_metres, 3) + ' m (' +
             format(o.cut_first_metres * 1000, 0) + ' mm), ' + tape('cut_first_metres') + ', ' +
             format(margin, 1) + ' % long, then trim.',
