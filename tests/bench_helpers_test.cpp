@@ -10,6 +10,7 @@
 #include "analysis/cable_table.h"
 #include "analysis/cut_lengths.h"
 #include "analysis/minimum_finder.h"
+#include "analysis/phase_velocity.h"
 #include "analysis/uncertainty.h"
 #include "measurement/measurement_run.h"
 #include "tests/console_harness.h"
@@ -109,19 +110,20 @@ LineRecord Example()
 
 TEST(CutLengths, QuarterWaveStubOfTheExample)
 {
-    // VF 0.6642 x (1 - 0.578 / (2 x 49.981)) = 0.6604; a quarter of
-    // 299.796 / 20 m is 3.7475 m; times 0.6604, 2.4748 m: 2475 mm, or
-    // 8.1195 ft = 8 ft 1 3/8 in.
+    // By the count of half waves: fn, 19.308 MHz, is 3 half waves of 50 ft,
+    // so VF = 2 x 50 x 19.308 / (3 x 983.571) = 0.6543 there, 0.6544 at
+    // 20 MHz; a quarter of 299.796 / 20 m is 3.7475 m; times 0.6544,
+    // 2.4523 m: 2452 mm, or 8.0455 ft = 8 ft 0 1/2 in.
     const LineRecord line = Example();
-    const double phase = EstimateCloseness(line, Resolutions{}).phase_velf;
-    EXPECT_NEAR(phase, 0.6604, 0.00005);
+    const double phase = PhaseVelocityAt(FitDispersion(line, Resolutions{}), 20);
+    EXPECT_NEAR(phase, 0.6544, 0.00005);
     const Cut cut = WorkOutCut(phase, 20, CutKind::kQuarterWave, 0, 0.02, 0);
-    EXPECT_EQ(std::lround(cut.metres * 1000), 2475);
+    EXPECT_EQ(std::lround(cut.metres * 1000), 2452);
     const FeetAndInches tape = ToFeetAndInches(cut.metres);
     EXPECT_EQ(tape.feet, 8);
-    EXPECT_EQ(tape.inches, 1);
-    EXPECT_EQ(tape.eighths, 3);
-    EXPECT_NEAR(cut.cut_first_metres, 2.4748 * 1.02, 0.0005);
+    EXPECT_EQ(tape.inches, 0);
+    EXPECT_EQ(tape.eighths, 4);
+    EXPECT_NEAR(cut.cut_first_metres, 2.4523 * 1.02, 0.0005);
 }
 
 TEST(CutLengths, PhasingLineOfLadderLine)
