@@ -50,6 +50,29 @@ std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep)
     return points;
 }
 
+InterpolatedImpedance ImpedanceAt(const std::vector<ImpedancePoint>& p, double mhz)
+{
+    InterpolatedImpedance at;
+    if (p.size() < 2 || !(mhz >= p.front().mhz && mhz <= p.back().mhz))
+        return at;
+    std::size_t i = 0;
+    while (i + 2 < p.size() && p[i + 1].mhz < mhz)
+        ++i;
+    const double step = p[i + 1].mhz - p[i].mhz;
+    const double t = step > 0 ? (mhz - p[i].mhz) / step : 0;
+    at.inside = true;
+    at.r = p[i].r + t * (p[i + 1].r - p[i].r);
+    at.x = p[i].x + t * (p[i + 1].x - p[i].x);
+    // The second difference over three points about i is the curvature
+    // times the step squared; a chord's error is at most an eighth of it.
+    if (p.size() >= 3) {
+        const std::size_t a = i + 2 < p.size() ? i : i - 1;
+        at.r_plus_minus = std::fabs(p[a].r - 2 * p[a + 1].r + p[a + 2].r) / 8;
+        at.x_plus_minus = std::fabs(p[a].x - 2 * p[a + 1].x + p[a + 2].x) / 8;
+    }
+    return at;
+}
+
 std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& p)
 {
     std::vector<SweepResonance> found;

@@ -32,6 +32,17 @@ struct SweepResonance {
     bool counted_from_start = false;  // the count is from the sweep's start, not the spacing
 };
 
+// The impedance at mhz, interpolated linearly between the two points of the
+// sweep around it, and how far that can be off: the curvature there times
+// the step squared over 8. inside is false (and nothing else set) when mhz
+// lies outside the sweep.
+struct InterpolatedImpedance {
+    bool inside = false;
+    double r = 0, x = 0;
+    double r_plus_minus = 0, x_plus_minus = 0;
+};
+InterpolatedImpedance ImpedanceAt(const std::vector<ImpedancePoint>& points, double mhz);
+
 // Every resonance of a shorted line's sweep, lowest first. The series ones
 // are counted from the sweep's start when it begins below the first
 // quarter wave (X inductive, and the first zero a falling one); else each

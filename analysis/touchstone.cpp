@@ -2,9 +2,7 @@
 #include "analysis/touchstone.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 
@@ -55,17 +53,75 @@ std::vector<std::string_view> Words(std::string_view line)
     return words;
 }
 
-// A whole word as a finite number, or false.
+// A whole word as a finite number, or false: an optional sign, digits with
+// an optional point, an optional exponent. Read here rather than by strtod,
+// whose long-double arithmetic would more than double the page's reader;
+// up to 19 significant digits are kept, and a value of up to 15 of them
+// with an exponent of up to 22 (an analyzer's every figure) comes out
+// correctly rounded, as mantissa and power of ten are then both exact.
 bool Number(std::string_view word, double& value)
 {
-    const std::string text(word);
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && !text.empty() && errno != ERANGE &&
-           std::isfinite(value) && text.find_first_of("xXpP") == std::string::npos &&
-           Lower(text).find("inf") == std::string::npos &&
-           Lower(text).find("nan") == std::string::npos;
+    std::size_t at = 0;
+    const bool negative = at < word.size() && word[at] == '-';
+    if (at < word.size() && (word[at] == '-' || word[at] == '+'))
+        ++at;
+    unsigned long long mantissa = 0;
+    int kept = 0, exponent = 0, digits = 0;
+    bool point = false;
+    for (; at < word.size(); ++at) {
+        const char c = word[at];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            break;
+        ++digits;
+        if (kept < 19 && (mantissa != 0 || c != '0')) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            ++kept;
+            exponent -= point ? 1 : 0;
+        } else if (mantissa != 0 || c != '0') {
+            exponent += point ? 0 : 1;  // a digit beyond those kept
+        } else {
+            exponent -= point ? 1 : 0;  // a leading zero after the point
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        const bool down = at < word.size() && word[at] == '-';
+        if (at < word.size() && (word[at] == '-' || word[at] == '+'))
+            ++at;
+        int power = 0, power_digits = 0;
+        for (; at < word.size() && word[at] >= '0' && word[at] <= '9'; ++at, ++power_digits)
+            power = power < 100000 ? power * 10 + (word[at] - '0') : power;
+        if (power_digits == 0)
+            return false;
+        exponent += down ? -power : power;
+    }
+    if (at != word.size())
+        return false;
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double result = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        int left = exponent;
+        while (left > 0 && std::isfinite(result)) {
+            const int step = left > 22 ? 22 : left;
+            result *= kTens[step];
+            left -= step;
+        }
+        while (left < 0 && result != 0) {
+            const int step = -left > 22 ? 22 : -left;
+            result /= kTens[step];
+            left += step;
+        }
+    }
+    value = negative ? -result : result;
+    return std::isfinite(value) && (mantissa == 0 || value != 0);
 }
 
 // Words put together. (Built by appending: GCC 12 sees a false overlap in

@@ -178,12 +178,35 @@ class Companion(unittest.TestCase):
             lines = model_answers(Readings(rg58(feet), f0, choice))
             scenarios[name] = {"steps": self_answers(lines) + [
                 {"wait": "dB per 100 ft."}, {"fill": {"#cut-mhz": str(mhz)}},
-                {"helpers": "cut"}]}
+                {"until": "#cut-result", "text": "at %.3f MHz is" % mhz}, {"helpers": "cut"}]}
         scenarios["first lowest R"] = {"steps": [
             {"wait": F0}, {"click": "#settings summary"},
             {"select": {"#set-placement": "first_lowest"}}, {"click": "#console"}] + WHOLE + [
-            {"panel": "end"}, {"helpers": "cut"}, {"click": "#settings summary"},
+            {"until": "#corrections", "text": "may read 5 to 40 % low"}, {"panel": "end"},
+            {"helpers": "cut"}, {"click": "#settings summary"},
             {"select": {"#set-placement": "x_sign_change"}}]}
+
+        # The example sweeps of 50 ft of RG-58 class cable: the answers
+        # typed from them, and a file that is not a sweep.
+        sweeps = {"#sweep-shorted": "rg58_50ft_short.s1p", "#sweep-open": "rg58_50ft_open.s1p",
+                  "#sweep-terminated": "rg58_50ft_50ohm.s1p"}
+        scenarios["from the sweeps"] = {"steps": [
+            {"wait": F0}, {"upload": {box: str(ROOT / "examples" / name)
+                                      for box, name in sweeps.items()}}] + [
+            {"until": box + "-said", "text": "points"} for box in sweeps] + [
+            {"fill": {"#sweep-feet": "50", "#sweep-waves": "5"}}, {"sweeps": "loaded"},
+            {"click": "#console"}, {"keys": "20\n"}, {"until": "#sweep-next", "text": "Next answer"},
+            {"click": "#sweep-type-all"}, {"wait": "dB per 100 ft."},
+            {"until": "#corrections", "text": "From the count of half waves"},
+            {"until": "#results-table", "text": "dB per 100 ft"}, {"panel": "end"},
+            {"until": "#sweep-open-short", "text": "bridge method"},
+            {"sweeps": "after the run"}, {"save": "saved"}]}
+        bad = pathlib.Path(PAGE).resolve().parent / "not_a_sweep.s1p"
+        bad.write_bytes(b"# Hz S RI R 50\r\n1000000 0,5 0.1\r\n")
+        scenarios["a file that is not a sweep"] = {"steps": [
+            {"wait": F0}, {"upload": {"#sweep-shorted": str(bad)}},
+            {"until": "#sweep-shorted-said", "text": "Line"}, {"sweeps": "refused"},
+            {"panel": "after"}]}
 
         # For the README: the companion on a desktop, and on a phone.
         shots = pathlib.Path(PAGE).resolve().parent
@@ -409,6 +432,44 @@ class Companion(unittest.TestCase):
         corrections = result["probes"]["end"]["corrections"]
         self.assertTrue(any("may read 5 to 40 % low" in c for c in corrections), corrections)
         self.assertFalse(any("phase velocity factor at f0" in c for c in corrections))
+
+    def test_answers_typed_from_the_sweeps_give_the_cables_figures(self):
+        result = self.result("from the sweeps")
+        loaded = result["probes"]["loaded"]
+        self.assertTrue(all("401 points, 1.000 to 40.000 MHz" in said for said in loaded["said"]),
+                        loaded["said"])
+        self.assertTrue(loaded["plotShown"])
+        # The model's series resonances (make_sweeps.py), found in the
+        # shorted sweep, the third at 19.244055 MHz.
+        third = [r for r in loaded["resonances"] if "3 half waves" in r]
+        self.assertTrue(third, loaded["resonances"])
+        self.assertLess(abs(float(third[0].split()[0]) - 19.244055), 0.00002, third)
+        shown = {row["key"]: row["cells"][1] for row in result["probes"]["end"]["results"]}
+        cable = rg58(50)
+        within = lambda key, truth: self.assertLess(
+            abs(float(shown[key].split(" ± ")[0].split()[0]) - truth),
+            float(shown[key].split(" ± ")[1].split()[0]), (key, shown[key], truth))
+        within("velf", cable.group_vf(22.5))
+        within("Ro", cable.impedance(20).real)
+        within("loss", cable.loss_db_per_100ft(32.159))
+        corrections = result["probes"]["end"]["corrections"]
+        count = [c for c in corrections if c.startswith("From the count of half waves")]
+        self.assertTrue(count, corrections)
+        at_fn = float(re.search(r"factor is (\d\.\d+) at fn", count[0]).group(1))
+        self.assertLess(abs(at_fn / cable.phase_vf(19.244055) - 1), 0.0005)
+        open_short = result["probes"]["after the run"]["openShort"]
+        zo = float(re.search(r"Zo (\d+\.\d+)", open_short).group(1))
+        self.assertLess(abs(zo / cable.impedance(20).real - 1), 0.005, open_short)
+        report = [t for n, t in result["probes"]["saved"].items() if n.endswith(".txt")][0]
+        self.assertIn("shorted: rg58_50ft_short.s1p, 401 points", report)
+        self.assertIn("Typed from them: fn, fn+2, bridge R at f1", report)
+
+    def test_a_file_that_is_not_a_sweep_is_refused_by_its_line(self):
+        refused = self.result("a file that is not a sweep")["probes"]["refused"]
+        self.assertTrue(refused["said"][0].startswith("not_a_sweep.s1p: Line 2:"), refused)
+        self.assertEqual(refused["resonances"], [])
+        self.assertFalse(refused["plotShown"])
+        self.assertFalse(refused["typeAll"])
 
     def test_identification_names_the_cable_or_says_no_match(self):
         example = self.helpers("cut and identify", "example")

@@ -191,3 +191,52 @@ export function identify(zo, velf, lossDb, lossMhz) {
     }
     return matches;
 }
+
+// ---------------------------------------------------------------------------
+// Sweep files
+// ---------------------------------------------------------------------------
+
+// Rows of one kind, by the contract's names, from a pointer the module
+// handed back and its count of rows.
+function sweepRows(kind, at) {
+    const names = contract.sweep_rows[kind];
+    const count = module._coaxzo_sweep_rows();
+    const values = new Float64Array(module.HEAPF64.buffer, at, names.length * count);
+    const rows = [];
+    for (let row = 0; row < count; row++) {
+        const named = {};
+        names.forEach((name, i) => {
+            named[name] = values[row * names.length + i];
+        });
+        rows.push(named);
+    }
+    return rows;
+}
+
+// Reads a sweep file's text into slot (0 shorted, 1 open, 2 terminated):
+// its points, span and |S11| check, and what is wrong with it ('' when
+// nothing is).
+export function loadSweep(slot, text, ports) {
+    const bytes = new TextEncoder().encode(text);
+    module.HEAPU8.set(bytes, module._coaxzo_sweep_text(bytes.length));
+    const [read] = sweepRows('read', module._coaxzo_sweep_read(slot, ports));
+    return {...read, error: module.UTF8ToString(module._coaxzo_sweep_error(slot))};
+}
+
+export const clearSweep = (slot) => module._coaxzo_sweep_clear(slot);
+
+// A slot's impedances: [{mhz, r, x}].
+export const sweepImpedances = (slot) => sweepRows('impedance',
+    module._coaxzo_sweep_impedances(slot));
+
+// The shorted sweep's resonances, with the count's velocity factor on a
+// cable of feet.
+export const sweepResonances = (feet) => sweepRows('resonance',
+    module._coaxzo_sweep_resonances(feet));
+
+// A slot's impedance at mhz: {inside, r, x, r_plus_minus, x_plus_minus}.
+export const sweepAt = (slot, mhz) => sweepRows('at', module._coaxzo_sweep_at(slot, mhz))[0];
+
+// The open/short cross-check at each frequency of both sweeps.
+export const sweepOpenShort = (feet, halfWaveMhz) => sweepRows('open_short',
+    module._coaxzo_sweep_open_short(feet, halfWaveMhz));

@@ -24,6 +24,7 @@
 #include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
 #include "measurement/line_record.h"
+#include "web/sweep_exports.h"
 
 using namespace analysis;  // NOLINT: the file is all about it
 
@@ -287,6 +288,20 @@ std::string ContractText()
             ",\"cut_kind\":" +
             EnumObject({"quarter_wave", "half_wave", "quarter_waves", "degrees", "wavelengths"}) +
             ",\"finder_way\":" + EnumObject({"band_middle", "x_crossing", "parabola"}) + "}";
+    text += ",\"sweep_rows\":{";
+    const std::pair<const char*, SweepRows> kinds[] = {{"read", SweepRows::kRead},
+                                                       {"impedance", SweepRows::kImpedance},
+                                                       {"resonance", SweepRows::kResonance},
+                                                       {"open_short", SweepRows::kOpenShort},
+                                                       {"at", SweepRows::kAt}};
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+        text += (kind > 0 ? ",\"" : "\"") + std::string(kinds[kind].first) + "\":[";
+        const std::vector<const char*>& items = SweepRowNames(kinds[kind].second);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            text += (i > 0 ? "," : "") + Quoted(items[i]);
+        text += "]";
+    }
+    text += "}";
     text += ",\"limit_words\":[";
     for (int limit = 0; limit < kLimitCount; ++limit)
         text += (limit > 0 ? "," : "") + Quoted(LimitName(static_cast<Limit>(limit)));

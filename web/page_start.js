@@ -8,7 +8,7 @@
 // memory, and every figure beyond them from the analysis module. Nothing
 // is read back from the screen's text.
 import {isReady, readRecord, startLoading, whenReady} from './analysis_bridge.js';
-import {findings, reset as resetHelpers, typedBy, update as updateHelpers}
+import {findings as helperFindings, reset as resetHelpers, typedBy, update as updateHelpers}
     from './bench_helpers.js';
 import {answerWarning} from './answer_check.js';
 import {
@@ -22,6 +22,8 @@ import {entryOf, saveReport} from './report.js';
 import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
     from './results_panel.js';
 import {onChange as onSettingsChange, show as showSettings} from './settings.js';
+import {findings as sweepFindings, onTypeAll, reset as resetSweeps, update as updateSweeps}
+    from './sweep_files.js';
 
 const VERSION = '@VERSION@';
 const $ = (id) => document.getElementById(id);
@@ -42,6 +44,9 @@ Object.defineProperty(hooks, 'waiting', {get: waitingForLine});
 // ---------------------------------------------------------------------------
 
 let retyping = [];  // answers still to type again, see retype
+
+// What the helpers and the sweep files found, for the report and the print.
+const findings = () => ({...helperFindings(), sweeps: sweepFindings()});
 let updatePending = false;
 
 // Reads the record and shows it; keeps the measurement once it has a
@@ -57,6 +62,7 @@ function update(target) {
     const shown = describe(record, target, typedBy());
     showPanel(shown, VERSION);
     updateHelpers(record, shown.close, target.ended);
+    updateSweeps(record);
     showExtras(findings());  // what the helpers found, for the print
     if (shown.readings.length > 0 && target.answers.length > 0 &&
         (target.ended || target.keptAt !== target.answers.length)) {
@@ -126,6 +132,13 @@ function typeNextKept() {
     typeKeys(answer + (end === '\n' ? CONTROL.ENTER : CONTROL.END_OF_INPUT));
 }
 
+// Type all, from the sweep files: each answer typed when the program waits
+// for it, as retyping does.
+onTypeAll((answers) => {
+    retyping = answers.map((answer) => ({answer, end: '\n'}));
+    typeNextKept();
+});
+
 let companionReady = () => {};
 
 // Keys typed before the terminal was ready, typed once the program first
@@ -173,6 +186,7 @@ function begin(answers = []) {
     resetScreen();
     resetPanel();
     resetHelpers();
+    resetSweeps();
     statusElement.textContent = '';
     againButton.hidden = true;
     endInputButton.hidden = false;

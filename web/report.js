@@ -42,7 +42,8 @@ export function reportText(entry) {
         }
     }
     for (const [title, text] of [['Resonance found', entry.findings.finder],
-        ['Cut', entry.findings.cut], ['Cable', entry.findings.identify]]) {
+        ['Sweep files', entry.findings.sweeps], ['Cut', entry.findings.cut],
+        ['Cable', entry.findings.identify]]) {
         if (text) {
             lines.push('', title, ...text.split('\n').map((line) => '  ' + line));
         }

@@ -31,6 +31,8 @@
 //         {"fill": {"#id": "text"}}  type into the page's boxes, in place
 //                                 of what they held
 //         {"select": {"#id": "value"}}  choose in a list
+//         {"upload": {"#id": "path"}}  open a file in a file box
+//         {"sweeps": name}        what the sweep files' part shows
 //         {"helpers": name}       what the bench helpers show
 //         {"idle": true}          until the program waits for a line
 //         {"offline": true}       the network off
@@ -315,6 +317,24 @@ const STEPS = {
         }
         await settle(page);
     },
+    upload: async ({page}, step) => {
+        for (const [selector, path] of Object.entries(step.upload)) {
+            const box = await page.$(selector);
+            await box.uploadFile(path);
+        }
+    },
+    sweeps: async ({page, result}, step) => {
+        await settle(page);
+        result.probes[step.sweeps] = await page.evaluate(() => {
+            const text = (id) => document.getElementById(id).textContent;
+            return {said: ['shorted', 'open', 'terminated'].map((n) => text('sweep-' + n + '-said')),
+                resonances: Array.from(document.querySelectorAll('#sweep-resonances li'))
+                    .map((li) => li.textContent),
+                next: text('sweep-next'), openShort: text('sweep-open-short'),
+                plotShown: !document.getElementById('sweep-plot').hidden,
+                typeAll: !document.getElementById('sweep-type-all').disabled};
+        });
+    },
     select: async ({page}, step) => {
         for (const [selector, value] of Object.entries(step.select)) {
             await page.select(selector, value);
@@ -364,7 +384,7 @@ const STEPS = {
 // Steps that reach into the companion, which is laid out once the first
 // prompt is up.
 const COMPANION_STEPS = ['click', 'fill', 'select', 'helpers', 'history', 'panel', 'save',
-    'axe'];
+    'axe', 'upload', 'sweeps'];
 
 async function runScenario(browser, url, scenario) {
     const page = await browser.newPage();

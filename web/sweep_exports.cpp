@@ -1,0 +1,179 @@
+// What the page asks of the analysis about the analyzer's sweep files: the
+// file's text is written into this module's memory, read, and its
+// impedances, resonances and open/short figures handed back as rows of
+// doubles, whose items the contract names (see analysis_exports.cpp).
+#include <emscripten.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "analysis/sweep_analysis.h"
+#include "analysis/touchstone.h"
+#include "web/sweep_exports.h"
+
+using namespace analysis;  // NOLINT: the file is all about it
+
+namespace {
+
+// The sweeps the page has loaded: the cable shorted, open, and terminated
+// in the resistor, at its far end.
+constexpr std::size_t kSlots = 3;
+std::string text;
+std::array<Sweep, kSlots> sweeps;
+std::array<std::vector<ImpedancePoint>, kSlots> impedances;
+
+// The last rows handed back, and how many.
+std::vector<double> rows;
+std::size_t row_count = 0;
+
+bool ValidSlot(int slot)
+{
+    return slot >= 0 && static_cast<std::size_t>(slot) < kSlots;
+}
+
+}  // namespace
+
+// The names of each kind of row's items, in order, for the contract.
+const std::vector<const char*>& SweepRowNames(SweepRows kind)
+{
+    static const std::vector<const char*> read = {
+        "points",        "first_mhz",        "last_mhz",
+        "reference_ohm", "points_above_one", "first_line_above_one",
+        "failed"};
+    static const std::vector<const char*> impedance = {"mhz", "r", "x"};
+    static const std::vector<const char*> resonance = {
+        "mhz", "r", "plus_minus", "series", "half_waves", "counted_from_start", "count_velf"};
+    static const std::vector<const char*> open_short = {
+        "mhz", "ro", "xo", "db_per_100ft", "phase_velf", "ill_conditioned"};
+    static const std::vector<const char*> at = {"inside", "r", "x", "r_plus_minus", "x_plus_minus"};
+    switch (kind) {
+        case SweepRows::kRead:
+            return read;
+        case SweepRows::kImpedance:
+            return impedance;
+        case SweepRows::kResonance:
+            return resonance;
+        case SweepRows::kOpenShort:
+            return open_short;
+        case SweepRows::kAt:
+            return at;
+    }
+    return read;
+}
+
+extern "C" {
+
+// Room for a file's text of size bytes, which the page writes before
+// coaxzo_sweep_read.
+EMSCRIPTEN_KEEPALIVE char* coaxzo_sweep_text(int size)
+{
+    text.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    return text.data();
+}
+
+// Reads the text written as the sweep of slot (0 shorted, 1 open, 2
+// terminated), ports as the file's name says: one "read" row.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_read(int slot, int ports)
+{
+    rows.assign(SweepRowNames(SweepRows::kRead).size(), 0);
+    row_count = 1;
+    if (!ValidSlot(slot))
+        return rows.data();
+    const std::size_t at = static_cast<std::size_t>(slot);
+    sweeps[at] = ReadTouchstone(text, ports);
+    text.clear();
+    text.shrink_to_fit();
+    impedances[at] = ImpedancesOf(sweeps[at]);
+    const Sweep& sweep = sweeps[at];
+    const bool failed = !sweep.error.empty();
+    rows = {static_cast<double>(sweep.points.size()),
+            failed ? 0 : sweep.points.front().hz / 1e6,
+            failed ? 0 : sweep.points.back().hz / 1e6,
+            sweep.reference_ohm,
+            static_cast<double>(sweep.points_above_one),
+            static_cast<double>(sweep.first_line_above_one),
+            failed ? 1.0 : 0.0};
+    return rows.data();
+}
+
+// What is wrong with slot's file, naming the line ("" when nothing is).
+EMSCRIPTEN_KEEPALIVE const char* coaxzo_sweep_error(int slot)
+{
+    return ValidSlot(slot) ? sweeps[static_cast<std::size_t>(slot)].error.c_str() : "";
+}
+
+// Forgets slot's sweep.
+EMSCRIPTEN_KEEPALIVE void coaxzo_sweep_clear(int slot)
+{
+    if (ValidSlot(slot)) {
+        sweeps[static_cast<std::size_t>(slot)] = Sweep{};
+        impedances[static_cast<std::size_t>(slot)].clear();
+    }
+}
+
+// How many rows the last question handed back.
+EMSCRIPTEN_KEEPALIVE int coaxzo_sweep_rows()
+{
+    return static_cast<int>(row_count);
+}
+
+// slot's impedances: "impedance" rows.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_impedances(int slot)
+{
+    rows.clear();
+    row_count = 0;
+    if (!ValidSlot(slot))
+        return rows.data();
+    for (const ImpedancePoint& z : impedances[static_cast<std::size_t>(slot)]) {
+        rows.insert(rows.end(), {z.mhz, z.r, z.x});
+        ++row_count;
+    }
+    return rows.data();
+}
+
+// The shorted sweep's resonances, with the count's velocity factor on a
+// cable of feet (0 when feet is not known): "resonance" rows.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_resonances(double feet)
+{
+    rows.clear();
+    row_count = 0;
+    for (const SweepResonance& r : FindResonances(impedances[0])) {
+        const double velf = r.series && r.half_waves > 0 && feet > 0
+                                ? CountVelocityFactor(r.mhz, r.half_waves, feet)
+                                : 0;
+        rows.insert(rows.end(),
+                    {r.mhz, r.r, r.plus_minus, r.series ? 1.0 : 0.0,
+                     static_cast<double>(r.half_waves), r.counted_from_start ? 1.0 : 0.0, velf});
+        ++row_count;
+    }
+    return rows.data();
+}
+
+// slot's impedance at mhz: one "at" row.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_at(int slot, double mhz)
+{
+    InterpolatedImpedance at;
+    if (ValidSlot(slot))
+        at = ImpedanceAt(impedances[static_cast<std::size_t>(slot)], mhz);
+    rows = {at.inside ? 1.0 : 0.0, at.r, at.x, at.r_plus_minus, at.x_plus_minus};
+    row_count = 1;
+    return rows.data();
+}
+
+// The open/short cross-check on a cable of feet, one half wave long at
+// half_wave_mhz: "open_short" rows.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_open_short(double feet, double half_wave_mhz)
+{
+    rows.clear();
+    row_count = 0;
+    for (const OpenShortPoint& p : OpenShort(impedances[1], impedances[0], feet, half_wave_mhz)) {
+        rows.insert(rows.end(), {p.mhz, p.ro, p.xo, p.db_per_100ft, p.phase_velf,
+                                 p.ill_conditioned ? 1.0 : 0.0});
+        ++row_count;
+    }
+    return rows.data();
+}
+
+}  // extern "C"
