@@ -200,7 +200,9 @@ class Companion(unittest.TestCase):
             {"until": "#corrections", "text": "From the count of half waves"},
             {"until": "#results-table", "text": "dB per 100 ft"}, {"panel": "end"},
             {"until": "#sweep-open-short", "text": "bridge method"},
-            {"sweeps": "after the run"}, {"save": "saved"}]}
+            {"sweeps": "after the run"}, {"save": "saved", "files": 5},
+            {"screenshot": str(pathlib.Path(PAGE).resolve().parent / "screenshot-sweeps.png"),
+             "element": "#sweeps"}]}
         bad = pathlib.Path(PAGE).resolve().parent / "not_a_sweep.s1p"
         bad.write_bytes(b"# Hz S RI R 50\r\n1000000 0,5 0.1\r\n")
         scenarios["a file that is not a sweep"] = {"steps": [
@@ -463,6 +465,16 @@ class Companion(unittest.TestCase):
         report = [t for n, t in result["probes"]["saved"].items() if n.endswith(".txt")][0]
         self.assertIn("shorted: rg58_50ft_short.s1p, 401 points", report)
         self.assertIn("Typed from them: fn, fn+2, bridge R at f1", report)
+        # A CSV per sweep beside the report; the shorted one with the
+        # open/short figures.
+        sheets = {n.rsplit("-", 1)[1]: t for n, t in result["probes"]["saved"].items()
+                  if re.search(r"-(shorted|open|terminated)\.csv$", n)}
+        self.assertEqual(set(sheets), {"shorted.csv", "open.csv", "terminated.csv"})
+        shorted = list(csv.reader(io.StringIO(sheets["shorted.csv"])))
+        self.assertEqual(shorted[0][:5], ["mhz", "r_ohm", "x_ohm", "z_ohm", "zo_r_ohm"])
+        self.assertEqual(len(shorted), 402)
+        at_20 = [row for row in shorted if row[0] == "20.012500"][0]
+        self.assertLess(abs(float(at_20[4]) / cable.impedance(20.0125).real - 1), 0.005, at_20)
 
     def test_a_file_that_is_not_a_sweep_is_refused_by_its_line(self):
         refused = self.result("a file that is not a sweep")["probes"]["refused"]

@@ -18,12 +18,13 @@ import {
 import {CONTROL} from './keys.js';
 import {keep, onRetype, show as showHistory} from './history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
-import {entryOf, saveReport} from './report.js';
+import {entryOf, fileName, saveReport} from './report.js';
 import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
     from './results_panel.js';
 import {onChange as onSettingsChange, show as showSettings} from './settings.js';
-import {findings as sweepFindings, onTypeAll, reset as resetSweeps, update as updateSweeps}
-    from './sweep_files.js';
+import {
+    findings as sweepFindings, onTypeAll, reset as resetSweeps, saveSweeps, update as updateSweeps,
+} from './sweep_files.js';
 
 const VERSION = '@VERSION@';
 const $ = (id) => document.getElementById(id);
@@ -268,8 +269,10 @@ $('save').addEventListener('click', () => {
     const target = currentRun();
     const shown = shownNow();
     if (target !== null && shown !== null) {
-        saveReport(entryOf(target.id, shown, findings(), target.answers, target.ended,
-            VERSION));
+        const entry = entryOf(target.id, shown, findings(), target.answers, target.ended,
+            VERSION);
+        saveReport(entry);
+        saveSweeps(fileName(entry));
     }
 });
 $('print').addEventListener('click', () => window.print());

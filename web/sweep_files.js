@@ -10,7 +10,8 @@ import {
     clearSweep, format, loadSweep, sweepAt, sweepImpedances, sweepOpenShort, sweepResonances,
     whenReady,
 } from './analysis_bridge.js';
-import {typedNumber} from './formatting.js';
+import {csvText, typedNumber} from './formatting.js';
+import {download} from './report.js';
 import {focusConsole, typeAnswer} from './console_screen.js';
 import {currentRun, waitingForLine} from './program_run.js';
 
@@ -107,13 +108,16 @@ function plan() {
     const floss = waves * flambda / 2;
     const ri = series.reduce((best, r) => (Math.abs(r.mhz - floss) <
         Math.abs(best.mhz - floss) ? r : best));
-    const a = (answer, from) => ({answer, from});
-    return [a(format(mhz, 3), 'f0'), a('', ''), a(fn, 'fn'), a(fnplus2, 'fn+2'), a('', ''),
-        a('', ''), a('', ''), a('', ''),
-        a(format(bridge[0].r, 3), 'bridge R at f1'), a(format(bridge[0].x * f1, 3),
-            'bridge dial at f1'),
-        a(format(bridge[1].r, 3), 'bridge R at f2'), a(format(bridge[1].x * f2, 3),
-            'bridge dial at f2'),
+    const a = (answer, from, plusMinus = '') => ({answer, from, plusMinus});
+    const kHz = (spread) => format(spread * 1000, 3) + ' kHz';
+    return [a(format(mhz, 3), 'f0'), a('', ''), a(fn, 'fn', kHz(below.plus_minus)),
+        a(fnplus2, 'fn+2', kHz(above.plus_minus)), a('', ''), a('', ''), a('', ''), a('', ''),
+        a(format(bridge[0].r, 3), 'bridge R at f1', format(bridge[0].r_plus_minus, 4) + ' ohm'),
+        a(format(bridge[0].x * f1, 3), 'bridge dial at f1',
+            format(bridge[0].x_plus_minus * f1, 4)),
+        a(format(bridge[1].r, 3), 'bridge R at f2', format(bridge[1].r_plus_minus, 4) + ' ohm'),
+        a(format(bridge[1].x * f2, 3), 'bridge dial at f2',
+            format(bridge[1].x_plus_minus * f2, 4)),
         a('', ''), a(format(length, 3), 'length'), a('', ''), a(String(waves), 'half waves'),
         a(format(ri.r, 3), 'Ri')];
 }
@@ -144,10 +148,14 @@ function plot(points, series) {
     const width = 600;
     const height = 240;
     svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
+    svg.setAttribute('preserveAspectRatio', 'none');
     const low = points[0].mhz;
     const high = points[points.length - 1].mhz;
     const finite = points.filter((p) => Number.isFinite(p.r) && Number.isFinite(p.x));
-    const reach = Math.max(...finite.map((p) => Math.max(Math.abs(p.r), Math.abs(p.x))), 1e-9);
+    // The scale leaves out the tallest tenth (the parallel resonances'
+    // peaks), which would flatten everything else; they are drawn clipped.
+    const sizes = finite.map((p) => Math.max(Math.abs(p.r), Math.abs(p.x))).sort((a, b) => a - b);
+    const reach = Math.max(sizes[Math.floor(sizes.length * 0.9)] || 0, 1e-9);
     const x = (mhz) => ((mhz - low) / (high - low || 1)) * width;
     const y = (ohm) => height / 2 - (Math.max(-reach, Math.min(reach, ohm)) / reach) *
         (height / 2 - 4);
@@ -223,7 +231,8 @@ function refresh() {
     $('sweep-next').textContent = next === null ? (files[0] !== null && f0() > 0 &&
         !(feet() > 0) ? 'Type the cable\'s length above for the answers from the sweeps.' : '') :
         'Next answer' + (next.from ? ' (' + next.from + ')' : '') + ': ' +
-        (next.answer === '' ? 'ENTER' : next.answer);
+        (next.answer === '' ? 'ENTER' : next.answer) +
+        (next.plusMinus ? ' ± ' + next.plusMinus : '');
     $('sweep-type').disabled = next === null || !waiting;
     $('sweep-type-all').disabled = plan() === null || currentRun() === null ||
         currentRun().ended;
@@ -257,6 +266,35 @@ export function findings() {
     return [...loaded, ...(typed.length > 0 ? ['Typed from them: ' + typed.join(', ')] : []),
         ...($('sweep-open-short').textContent ? [$('sweep-open-short').textContent] : [])]
         .join('\n');
+}
+
+// Each loaded sweep as CSV, downloaded beside the report named base: the
+// frequency, R, X and |Z| at each point, and for the shorted sweep with an
+// open one, the open/short Zo, phase velocity factor and loss there.
+export function saveSweeps(base) {
+    const length = feet();
+    const first = files[0] !== null ? seriesResonances().find((r) => r.half_waves > 0) : null;
+    const checked = files[1] !== null && first && length > 0 ?
+        sweepOpenShort(length, first.mhz / first.half_waves) : [];
+    const byMhz = new Map(checked.map((p) => [p.mhz, p]));
+    files.forEach((file, slot) => {
+        if (file === null) {
+            return;
+        }
+        const withCheck = slot === 0 && checked.length > 0;
+        const rows = [['mhz', 'r_ohm', 'x_ohm', 'z_ohm',
+            ...(withCheck ? ['zo_r_ohm', 'zo_x_ohm', 'phase_velf', 'db_per_100ft',
+                'ill_conditioned'] : [])]];
+        for (const p of sweepImpedances(slot)) {
+            const check = byMhz.get(p.mhz);
+            rows.push([format(p.mhz, 6), format(p.r, 4), format(p.x, 4),
+                format(Math.hypot(p.r, p.x), 4), ...(withCheck ? (check ? [format(check.ro, 4),
+                    format(check.xo, 4), format(check.phase_velf, 5),
+                    format(check.db_per_100ft, 4), String(check.ill_conditioned)] :
+                    ['', '', '', '', '']) : [])]);
+        }
+        download(base + '-' + SLOTS[slot] + '.csv', csvText(rows), 'text/csv');
+    });
 }
 
 // A new run: nothing typed from the sweeps yet; the files stay.

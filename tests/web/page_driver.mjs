@@ -23,7 +23,8 @@
 //                                 text lies, its font size, the visible area
 //         {"controls": name}      where the status and the controls lie
 //         {"panel": name}         the results panel's rows and corrections
-//         {"save": name}          click Save; the downloaded files' contents
+//         {"save": name}          click Save; the downloaded files' contents,
+//                                 once "files" of them (2 unless given) are in
 //         {"history": name}       the history list's entries
 //         {"print": name}         the page's visible text as printed
 //         {"axe": name}           axe-core's serious and critical findings
@@ -133,11 +134,11 @@ function panelContents(page) {
     });
 }
 
-async function saved(page, folder, button) {
+async function saved(page, folder, button, count) {
     await page.click(button);
-    for (let tries = 0; tries < 100; tries++) {
+    for (let tries = 0; tries < 100 * SLOWDOWN; tries++) {
         const names = readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
-        if (names.length >= 2) {
+        if (names.length >= count) {
             const files = {};
             for (const name of names) {
                 files[name] = readFileSync(join(folder, name), 'utf8');
@@ -146,7 +147,7 @@ async function saved(page, folder, button) {
         }
         await new Promise((done) => setTimeout(done, 100));
     }
-    throw new Error('Save gave no two files');
+    throw new Error('Save gave fewer than ' + count + ' files');
 }
 
 async function axeFindings(page) {
@@ -286,7 +287,8 @@ const STEPS = {
         result.probes[step.panel] = await panelContents(page);
     },
     save: async ({page, result, folder}, step) => {
-        result.probes[step.save] = await saved(page, folder, step.button || '#save');
+        result.probes[step.save] = await saved(page, folder, step.button || '#save',
+            step.files || 2);
     },
     history: async ({page, result}, step) => {
         await settle(page);
