@@ -195,6 +195,7 @@ class Companion(unittest.TestCase):
                                       for box, name in sweeps.items()}}] + [
             {"until": box + "-said", "text": "points"} for box in sweeps] + [
             {"fill": {"#sweep-feet": "50", "#sweep-waves": "5"}}, {"sweeps": "loaded"},
+            {"click": "#sweep-log"}, {"sweeps": "log"}, {"click": "#sweep-log"},
             {"click": "#console"}, {"keys": "20\n"}, {"until": "#sweep-next", "text": "Next answer"},
             {"click": "#sweep-type-all"}, {"wait": "dB per 100 ft."},
             {"until": "#corrections", "text": "From the count of half waves"},
@@ -441,6 +442,11 @@ class Companion(unittest.TestCase):
         self.assertTrue(all("401 points, 1.000 to 40.000 MHz" in said for said in loaded["said"]),
                         loaded["said"])
         self.assertTrue(loaded["plotShown"])
+        # R, |Z| and X; on a log scale R and |Z| move, X stays.
+        log = result["probes"]["log"]["traces"]
+        self.assertEqual(len(loaded["traces"]), 3)
+        self.assertNotEqual(log[:2], loaded["traces"][:2])
+        self.assertEqual(log[2], loaded["traces"][2])
         # The model's series resonances (make_sweeps.py), found in the
         # shorted sweep, the third at 19.244055 MHz.
         third = [r for r in loaded["resonances"] if "3 half waves" in r]

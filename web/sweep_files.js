@@ -167,10 +167,22 @@ function plot(points, series) {
         svg.append(made);
         return made;
     };
+    // On a log scale R (and |Z|) fill the height from their lowest to
+    // their highest, X keeping its own scale about the middle.
+    const logR = $('sweep-log').checked;
+    const positive = finite.map((p) => Math.hypot(p.r, p.x)).concat(finite.map((p) => p.r))
+        .filter((v) => v > 0);
+    const top = Math.log10(Math.max(...positive, 1e-9));
+    const bottom = Math.log10(Math.min(...positive, 1e9));
+    const logY = (ohm) => height - 4 - ((Math.log10(Math.max(ohm, 10 ** bottom)) - bottom) /
+        (top - bottom || 1)) * (height - 8);
+    const ry = logR ? logY : y;
     element('line', {x1: 0, y1: height / 2, x2: width, y2: height / 2, class: 'axis'});
-    for (const [key, name] of [['r', 'trace-r'], ['x', 'trace-x']]) {
+    const traces = [['trace-z', (p) => ry(Math.hypot(p.r, p.x))], ['trace-r', (p) => ry(p.r)],
+        ['trace-x', (p) => y(p.x)]];
+    for (const [name, place] of traces) {
         element('polyline', {class: name, points: finite.map((p) => x(p.mhz).toFixed(1) + ',' +
-            y(p[key]).toFixed(1)).join(' ')});
+            place(p).toFixed(1)).join(' ')});
     }
     for (const r of series) {
         element('line', {x1: x(r.mhz), y1: 0, x2: x(r.mhz), y2: height, class: 'mark'});

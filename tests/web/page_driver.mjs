@@ -334,6 +334,8 @@ const STEPS = {
                     .map((li) => li.textContent),
                 next: text('sweep-next'), openShort: text('sweep-open-short'),
                 plotShown: !document.getElementById('sweep-plot').hidden,
+                traces: Array.from(document.querySelectorAll('#sweep-plot polyline'))
+                    .map((line) => line.getAttribute('points')),
                 typeAll: !document.getElementById('sweep-type-all').disabled};
         });
     },
