@@ -260,7 +260,7 @@ double CoveringWidth(const std::vector<double>& half_widths, double shift, doubl
         return kUnknown;
     if (reach == 0)
         return 0;
-    constexpr int kCells = 2048;
+    constexpr int kCells = 512;
     const double cell = 2 * reach / kCells;
     std::vector<double> density(kCells + 1, 0);
     density[static_cast<std::size_t>(std::lround((shift + reach) / cell))] = 1;

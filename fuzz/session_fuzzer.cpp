@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/phase_velocity.h"
 #include "analysis/uncertainty.h"
 #include "console/console.h"
 #include "fuzz/screen_check.h"
@@ -24,11 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != 0 && status != 1)
         std::abort();
     RequireOnlyFiniteNumbers(screen);
-    for (Placement placement :
-         {Placement::kXSignChange, Placement::kBandMiddle, Placement::kFirstLowest}) {
-        Resolutions resolutions;
-        resolutions.placement = placement;
+    for (Placement placement : {Placement::kXSignChange, Placement::kBandMiddle,
+                                Placement::kFirstLowest, Placement::kImpedanceMiddle}) {
+        const Resolutions resolutions = ReadBoth(Resolutions{}, placement);
         EstimateCloseness(line, resolutions);
+        VelocityFromCount(line, resolutions);
+        PhaseVelocityAt(FitDispersion(line, resolutions), 28);
     }
     return 0;
 }

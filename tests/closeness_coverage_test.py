@@ -194,7 +194,7 @@ def verdict(pairs):
 KNOWN = {
     # The middle of a band of lowest R on a 1 ohm display at the second
     # resonance of a low-loss cable: the band is wide and its lean is not
-    # known closely enough for the corrected Xo (73 to 82 % covered).
+    # known closely enough for the corrected Xo (69 to 82 % covered).
     ("RG-213 class, 66 ft", "middle", 0.001, 1, "Xo_corrected"),
     ("RG-213 class, 66 ft", "middle", 0.01, 1, "Xo_corrected"),
     # Ri of 1.4 to 1.6 ohm on a 1 ohm display: every case is read as 1 or
@@ -207,7 +207,7 @@ LEAST_COVERED = 0.85
 
 
 class Coverage(unittest.TestCase):
-    """One test per cable class, every placement and resolution within."""
+    """The cells of one cable class: every placement and resolution."""
 
     def check(self, name):
         for placement in PLACEMENTS:
@@ -223,22 +223,36 @@ class Coverage(unittest.TestCase):
                                                 "%s covers %.0f %%, median |error|/± %.2f"
                                                 % (figure, covered * 100, ratio))
 
-    def test_rg58_class_10_ft(self):
+
+# A class (and so a ctest entry) per cable class, so that they run side by
+# side.
+class RG58Class10Ft(Coverage):
+    def test_every_cell(self):
         self.check("RG-58 class, 10 ft")
 
-    def test_rg58_class_50_ft(self):
+
+class RG58Class50Ft(Coverage):
+    def test_every_cell(self):
         self.check("RG-58 class, 50 ft")
 
-    def test_rg58_class_200_ft(self):
+
+class RG58Class200Ft(Coverage):
+    def test_every_cell(self):
         self.check("RG-58 class, 200 ft")
 
-    def test_rg213_class_66_ft(self):
+
+class RG213Class66Ft(Coverage):
+    def test_every_cell(self):
         self.check("RG-213 class, 66 ft")
 
-    def test_rg6_foam_100_ft(self):
+
+class RG6Foam100Ft(Coverage):
+    def test_every_cell(self):
         self.check("RG-6 foam, 100 ft")
 
-    def test_ladder_line_66_ft(self):
+
+class LadderLine66Ft(Coverage):
+    def test_every_cell(self):
         self.check("450 ohm ladder line, 66 ft")
 
 
