@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "measurement/physical_constants.h"
+#include "analysis/sweep_analysis.h"
 
 namespace analysis {
 
@@ -27,16 +27,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kMostOffEven = 0.25;
 constexpr double kWidestCount = 0.5;
 
-// The velocity factor of a line of feet that is half_waves half waves long
-// at mhz.
-double FromHalfWaves(double mhz, double half_waves, double feet)
-{
-    return 2 * (feet / kFeetPerMetre) * mhz * 1e6 / (half_waves * kSpeedOfLight);
-}
-
 }  // namespace
 
-CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resolutions)
+CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resolutions,
+                                const Closeness& close)
 {
     CountVelocity count;
     if (!(line.n > 0 && line.fn > 0 && line.fnplus2 > line.fn && line.Feet > 0))
@@ -45,10 +39,9 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
         count.doubt = CountDoubt::kPlacement;
         return count;
     }
-    const Closeness close = EstimateCloseness(line, resolutions);
-    const double k = std::round(line.n / 2);
-    count.half_waves = k >= 1 && k <= 1e6 ? static_cast<int>(k) : 0;
-    if (!(k >= 1) || std::fabs(line.n - 2 * k) > kMostOffEven) {
+    const double nearest = std::round(line.n / 2);
+    count.half_waves = nearest >= 1 && nearest <= 1e6 ? static_cast<int>(nearest) : 0;
+    if (count.half_waves == 0 || std::fabs(line.n - 2 * nearest) > kMostOffEven) {
         count.doubt = CountDoubt::kNotNearEven;
         return count;
     }
@@ -59,25 +52,24 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     count.doubt = CountDoubt::kSure;
     // Read at the lowest R or |Z|, fn and fn+2 are moved up to where X is
     // zero.
-    const int kk = count.half_waves;
-    const double fn =
-        line.fn + BelowXZero(line, line.fn, kk, resolutions.fn_placement, resolutions);
-    const double fnplus2 = line.fnplus2 + BelowXZero(line, line.fnplus2, kk + 1,
+    const int k = count.half_waves;
+    const double fn = line.fn + BelowXZero(line, line.fn, k, resolutions.fn_placement, resolutions);
+    const double fnplus2 = line.fnplus2 + BelowXZero(line, line.fnplus2, k + 1,
                                                      resolutions.fnplus2_placement, resolutions);
     const ReadingError fn_error =
         ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
     // X is zero a little past the whole number of half waves: there
     // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
     // beyond k pi, is -Xo alpha l / Ro, and alpha l is the lowest R over Ro.
-    const auto past = [&](double mhz, double half_waves) {
+    const auto past = [&](double mhz, int half_waves) {
         const double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
         const double delta =
             line.Ro > 0 && line.Xo < 0 && alpha_l > 0 ? -line.Xo / line.Ro * alpha_l : 0;
         return delta / (half_waves * kPi);
     };
     const double fn_past = past(fn, k);
-    count.at_fn = FromHalfWaves(fn, k, line.Feet) / (1 + fn_past);
-    count.at_fnplus2 = FromHalfWaves(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1));
+    count.at_fn = CountVelocityFactor(fn, k, line.Feet) / (1 + fn_past);
+    count.at_fnplus2 = CountVelocityFactor(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1));
     // The tape and the frequency each err within half a step; the
     // corrections are first-order, and a fifth of each is left as doubt.
     std::vector<double> halves = {resolutions.tape_ft / 2 / line.Feet,
@@ -90,24 +82,16 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     return count;
 }
 
-Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions)
+Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions,
+                         const Closeness& close, const CountVelocity& count)
 {
     Dispersion fit;
     if (!(line.Ro > 0 && line.Xo < 0 && line.f0 > 0) || CorrectionsFail(line, resolutions))
         return fit;
-    const Closeness close = EstimateCloseness(line, resolutions);
-    fit.a = SkinShare(close.Ro_corrected, close.Xo_corrected) * std::sqrt(line.f0);
-    const CountVelocity count = VelocityFromCount(line, resolutions);
-    double level = 0;
-    double at = 0;
-    if (count.doubt == CountDoubt::kSure) {
-        level = count.at_fn;
-        at = line.fn;
-        fit.from_count = true;
-    } else {
-        level = close.phase_velf;
-        at = line.f0;
-    }
+    fit.a = close.dispersion_a;
+    fit.from_count = count.doubt == CountDoubt::kSure;
+    const double level = fit.from_count ? count.at_fn : close.phase_velf;
+    const double at = fit.from_count ? line.fn : line.f0;
     if (!(level > 0 && at > 0 && fit.a > 0))
         return fit;
     fit.v_infinite = level * (1 + fit.a / std::sqrt(at));

@@ -31,7 +31,9 @@ struct CountVelocity {
     double plus_minus = 0;  // of either, from the tape and where fn was read
 };
 
-CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resolutions);
+// close is EstimateCloseness(line, resolutions).
+CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resolutions,
+                                const Closeness& close);
 
 // A skin-effect line's phase velocity rises with frequency as
 // v(f) = v_inf / (1 + a / sqrt(f)) (its group velocity as
@@ -44,11 +46,13 @@ struct Dispersion {
     bool from_count = false;  // the level set by the count, not by Zo
 };
 
-// The dispersion fitted to the record: its slope from Zo's angle at f0, its
-// level from the count when it is sure, else from the program's velocity
-// factor made the phase one (the bias of where fn and fn+2 were read taken
-// out). Not known without Zo, or with fn and fn+2 at the first lowest R.
-Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions);
+// The dispersion fitted to the record: its slope from the corrected Zo's
+// angle at f0, its level from the count when it is sure, else from the
+// program's velocity factor made the phase one (the bias of where fn and
+// fn+2 were read taken out). Not known without Zo, or where no correction
+// holds (see CorrectionsFail). close and count are the record's.
+Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions,
+                         const Closeness& close, const CountVelocity& count);
 
 // The phase velocity factor at mhz.
 double PhaseVelocityAt(const Dispersion& dispersion, double mhz);

@@ -81,48 +81,6 @@ double ResonancePartial(const LineRecord& line, bool upper, Output output)
     }
 }
 
-// A reading typed as the middle of the frequencies at which the display
-// showed X at zero, or R or |Z| at its lowest, is set by both ends of that
-// run: each end lies within a step of the edge it stands for, so the middle
-// errs as two uniform errors of a quarter step each. A run shorter than a
-// step may show one frequency or none: then half a step. X shows zero over
-// one R step divided by its slope, pi Ro / spacing; R its lowest over the
-// flat band.
-//
-// R rises faster below its lowest than above it, so the middle of the band
-// where the display shows its lowest lies above that lowest: by about
-// 0.06 h f / (k^2 Rmin) on the model cables, h being how far above Rmin the
-// display's next step lies, anywhere from 0 to one step. |Z| rises alike on
-// both sides. The first lowest R has no such rule: it is where the
-// display's step happened to put the band's edge.
-ReadingError ErrorOfReading(const LineRecord& line, double mhz, Placement placement,
-                            const Resolutions& resolutions)
-{
-    ReadingError error;
-    if (placement == Placement::kFirstLowest)
-        return {{kUnknown}, {}, kUnknown};
-    const double s = line.fnplus2 - line.fn;
-    const double step = resolutions.frequency_mhz;
-    const double run = placement == Placement::kXSignChange
-                           ? resolutions.r_display_ohm * s / (kPi * line.Ro)
-                           : 2 * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm / 2);
-    if (run >= step)
-        error.display = {step / 4, step / 4};
-    else
-        error.display = {step / 2};
-    if (placement == Placement::kBandMiddle) {
-        constexpr double kLean = 0.06;
-        const double k = std::round(mhz / s);
-        const double lean =
-            kLean * resolutions.r_display_ohm / 2 * mhz / (k * k * ResonanceResistance(line, mhz));
-        if (std::isfinite(lean) && k >= 1) {
-            error.shift = lean;
-            error.lean = {lean};
-        }
-    }
-    return error;
-}
-
 // How far below X = 0 |Z| is lowest near the k-th resonance at mhz, in MHz:
 // R is still rising there, so |Z|^2 = R^2 + X^2 is lowest where
 // X X' = -R R', and with R = Ro alpha l (1 + delta^2) + |Xo| delta that is
@@ -167,18 +125,6 @@ Spread Total(const std::array<Contribution, kLimits>& by_limit, const std::vecto
     return spread;
 }
 
-// The uniform errors the bridge readings add to Xo.
-std::vector<double> XoHalfWidths(const LineRecord& line, const Resolutions& resolutions)
-{
-    std::vector<double> halves;
-    for (Input bridge : {Input::kRf1, Input::kRf2})
-        halves.push_back(std::fabs(Partial(line, bridge, Output::kXo)) * resolutions.bridge_r_ohm /
-                         2);
-    for (Input dial : {Input::kXf1raw, Input::kXf2raw})
-        halves.push_back(std::fabs(Partial(line, dial, Output::kXo)) * resolutions.dial / 2);
-    return halves;
-}
-
 // The spread of one output from every reading, its contributions scaled by
 // scale, and extra uniform errors beside them.
 Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& resolutions,
@@ -201,7 +147,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
     for (const auto& [input, placement] : resonances) {
         const double partial = Partial(line, input, output);
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
-        const ReadingError error = ErrorOfReading(line, mhz, placement, resolutions);
+        const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
         for (double half : error.display)
             add(Limit::kFrequencyDisplay, partial, half);
         for (double half : error.lean)
@@ -300,10 +246,46 @@ double SkinShare(double ro, double xo)
     return ((1 - r) - std::sqrt((1 - r) * (1 - r) - 4 * r)) / 2;
 }
 
+// A reading typed as the middle of the frequencies at which the display
+// showed X at zero, or R or |Z| at its lowest, is set by both ends of that
+// run: each end lies within a step of the edge it stands for, so the middle
+// errs as two uniform errors of a quarter step each. A run shorter than a
+// step may show one frequency or none: then half a step. X shows zero over
+// one R step divided by its slope, pi Ro / spacing; R its lowest over the
+// flat band.
+//
+// R rises faster below its lowest than above it, so the middle of the band
+// where the display shows its lowest lies above that lowest: by about
+// 0.06 h f / (k^2 Rmin) on the model cables, h being how far above Rmin the
+// display's next step lies, anywhere from 0 to one step. |Z| rises alike on
+// both sides. The first lowest R has no such rule: it is where the
+// display's step happened to put the band's edge.
 ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
                             const Resolutions& resolutions)
 {
-    return ErrorOfReading(line, mhz, placement, resolutions);
+    ReadingError error;
+    if (placement == Placement::kFirstLowest)
+        return {{kUnknown}, {}, kUnknown};
+    const double s = line.fnplus2 - line.fn;
+    const double step = resolutions.frequency_mhz;
+    const double run = placement == Placement::kXSignChange
+                           ? resolutions.r_display_ohm * s / (kPi * line.Ro)
+                           : 2 * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm / 2);
+    if (run >= step)
+        error.display = {step / 4, step / 4};
+    else
+        error.display = {step / 2};
+    if (placement == Placement::kBandMiddle) {
+        constexpr double kLean = 0.06;
+        const double k = std::round(mhz / s);
+        const double lean =
+            kLean * resolutions.r_display_ohm / 2 * mhz / (k * k * ResonanceResistance(line, mhz));
+        if (std::isfinite(lean) && k >= 1) {
+            error.shift = lean;
+            error.lean = {lean};
+        }
+    }
+    return error;
 }
 
 bool CorrectionsFail(const LineRecord& line, const Resolutions& resolutions)
@@ -321,7 +303,7 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
             return 0;
         case Placement::kBandMiddle:
             return kLowestROffset / (number * number) * mhz -
-                   ErrorOfReading(line, mhz, placement, resolutions).shift;
+                   ResonanceError(line, mhz, placement, resolutions).shift;
         case Placement::kFirstLowest:
             return kLowestROffset / (number * number) * mhz;
         case Placement::kImpedanceMiddle:
@@ -390,11 +372,6 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
             low -= sign * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm);
         close.placement_bias += sign * low / s;
     }
-    // The spacing of fn and fn+2 measures the group velocity between them;
-    // a skin-effect line's phase velocity is v_inf / (1 + a / sqrt(f)), so
-    // that f / v(f) = (f + a sqrt(f)) / v_inf and one half wave more from
-    // fn to fn+2 gives v_inf = VF (1 + a (sqrt(fn+2) - sqrt(fn)) / spacing),
-    // a / sqrt(f0) being -Xo / Ro.
     const std::complex<double> zo =
         CorrectedZo(line, std::isfinite(close.placement_bias) ? close.placement_bias : 0);
     close.Ro_corrected = zo.real();
@@ -403,14 +380,20 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // correction for where the resonances were read, known to 15 %, moves
     // the electrical length the model is given (a third of it, to cover the
     // lean of a band's middle on a coarse display as well).
-    std::vector<double> halves = XoHalfWidths(line, resolutions);
-    halves.push_back(0.003 * std::fabs(zo.imag()));
+    std::vector<double> left_by_model = {0.003 * std::fabs(zo.imag())};
     if (std::isfinite(close.placement_bias) && close.placement_bias != 0) {
         const double moved = CorrectedZo(line, 1.3 * close.placement_bias).imag();
-        halves.push_back(std::fabs(moved - zo.imag()));
+        left_by_model.push_back(std::fabs(moved - zo.imag()));
     }
-    close.Xo_corrected_plus_minus = CoveringWidth(halves, 0, kCovered);
+    close.Xo_corrected_plus_minus =
+        OutputSpread(line, Output::kXo, resolutions, 1, left_by_model).plus_minus;
+    // The spacing of fn and fn+2 measures the group velocity between them;
+    // a skin-effect line's phase velocity is v_inf / (1 + a / sqrt(f)), so
+    // that f / v(f) = (f + a sqrt(f)) / v_inf and one half wave more from
+    // fn to fn+2 gives v_inf = VF (1 + a (sqrt(fn+2) - sqrt(fn)) / spacing),
+    // a / sqrt(f0) being the skin share of the corrected Zo.
     const double a = SkinShare(zo.real(), zo.imag()) * std::sqrt(line.f0);
+    close.dispersion_a = a;
     const double v_infinite_over_velf =
         1 + a * (std::sqrt(line.fnplus2) - std::sqrt(line.fn)) / (line.fnplus2 - line.fn);
     const double phase_over_group = v_infinite_over_velf / (1 + a / std::sqrt(line.f0));

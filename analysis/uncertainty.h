@@ -106,6 +106,9 @@ struct Closeness {
     double Ro_corrected = 0;
     double Xo_corrected = 0;
     double Xo_corrected_plus_minus = 0;
+    // The dispersion's a in v(f) = v_inf / (1 + a / sqrt(f)), f in MHz,
+    // from the corrected Zo's angle (see phase_velocity.h).
+    double dispersion_a = 0;
 };
 
 // How far R's lowest sits below X = 0 near the k-th resonance, as a

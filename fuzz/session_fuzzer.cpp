@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Placement placement : {Placement::kXSignChange, Placement::kBandMiddle,
                                 Placement::kFirstLowest, Placement::kImpedanceMiddle}) {
         const Resolutions resolutions = ReadBoth(Resolutions{}, placement);
-        EstimateCloseness(line, resolutions);
-        VelocityFromCount(line, resolutions);
-        PhaseVelocityAt(FitDispersion(line, resolutions), 28);
+        const Closeness close = EstimateCloseness(line, resolutions);
+        const CountVelocity count = VelocityFromCount(line, resolutions, close);
+        PhaseVelocityAt(FitDispersion(line, resolutions, close, count), 28);
     }
     return 0;
 }

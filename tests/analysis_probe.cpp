@@ -70,13 +70,13 @@ void Probe(const std::string& request)
     Say("Ro_corrected", close.Ro_corrected);
     Say("Xo_corrected", close.Xo_corrected);
     Say("Xo_corrected_pm", close.Xo_corrected_plus_minus);
-    const analysis::CountVelocity count = analysis::VelocityFromCount(line, resolutions);
+    const analysis::CountVelocity count = analysis::VelocityFromCount(line, resolutions, close);
     Say("count_doubt", static_cast<double>(count.doubt));
     Say("count_k", count.half_waves);
     Say("count_at_fn", count.at_fn);
     Say("count_at_fnplus2", count.at_fnplus2);
     Say("count_pm", count.plus_minus);
-    const analysis::Dispersion fit = analysis::FitDispersion(line, resolutions);
+    const analysis::Dispersion fit = analysis::FitDispersion(line, resolutions, close, count);
     std::printf(" phase_velf_at=");
     const char* separator = "";
     for (const std::string& mhz : Split(fields[1], ',')) {

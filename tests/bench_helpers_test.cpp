@@ -115,7 +115,10 @@ TEST(CutLengths, QuarterWaveStubOfTheExample)
     // 20 MHz; a quarter of 299.796 / 20 m is 3.7475 m; times 0.6544,
     // 2.4523 m: 2452 mm, or 8.0455 ft = 8 ft 0 1/2 in.
     const LineRecord line = Example();
-    const double phase = PhaseVelocityAt(FitDispersion(line, Resolutions{}), 20);
+    const Resolutions resolutions;
+    const Closeness close = EstimateCloseness(line, resolutions);
+    const double phase = PhaseVelocityAt(
+        FitDispersion(line, resolutions, close, VelocityFromCount(line, resolutions, close)), 20);
     EXPECT_NEAR(phase, 0.6544, 0.00005);
     const Cut cut = WorkOutCut(phase, 20, CutKind::kQuarterWave, 0, 0.02, 0);
     EXPECT_EQ(std::lround(cut.metres * 1000), 2452);

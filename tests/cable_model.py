@@ -115,11 +115,12 @@ def minimise(f, lo, hi):
     return (a + b) / 2
 
 
-def zero_crossing(f, lo, hi):
+def zero_crossing(f, lo, hi, rounds=200):
     """Bisection for a sign change of f on [lo, hi]."""
-    for _ in range(200):
+    low_positive = f(lo) > 0
+    for _ in range(rounds):
         mid = (lo + hi) / 2
-        if (f(lo) > 0) == (f(mid) > 0):
+        if (f(mid) > 0) == low_positive:
             lo = mid
         else:
             hi = mid

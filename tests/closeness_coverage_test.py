@@ -28,7 +28,7 @@ import unittest
 import zlib
 
 import model_figures_test as figures
-from cable_model import Cable, minimum_number
+from cable_model import Cable, minimise, minimum_number, resonance, zero_crossing
 from screens import Binary
 
 # Cable classes: Zo, VF, dB per 100 ft at 10 MHz, loss tangent, feet, and
@@ -47,36 +47,13 @@ SAMPLES = 120
 BRIDGE, DIAL, TAPE = 0.1, 0.1, 0.1
 
 
-def crossing(f, lo, hi, rounds=60):
-    """Where f changes sign on [lo, hi], by bisection."""
-    f_lo = f(lo) > 0
-    for _ in range(rounds):
-        mid = (lo + hi) / 2
-        if (f(mid) > 0) == f_lo:
-            lo = mid
-        else:
-            hi = mid
-    return (lo + hi) / 2
-
-
-def lowest(f, lo, hi, rounds=60):
-    """Where f is lowest on [lo, hi], by golden section."""
-    g = (math.sqrt(5) - 1) / 2
-    a, b = lo, hi
-    for _ in range(rounds):
-        c, d = b - g * (b - a), a + g * (b - a)
-        if f(c) < f(d):
-            b = d
-        else:
-            a = c
-    return (a + b) / 2
-
-
 def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
     """The k-th series resonance of the shorted cable as the user types it:
     exactly (rng None) or read on the analyzer's steps."""
     half = cable.half_wave_mhz()
     lo, hi = (k - 0.4) * half, (k + 0.4) * half
+    # 60 halvings place each edge far closer than any display step.
+    crossing = lambda f, low, high: zero_crossing(f, low, high, rounds=60)
     x = lambda f: cable.shorted(f).imag
     if placement == "x":
         shown = x
@@ -84,7 +61,7 @@ def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
     else:
         shown = ((lambda f: cable.shorted(f).real) if placement == "middle"
                  else (lambda f: abs(cable.shorted(f))))
-        centre = lowest(shown, lo, hi)
+        centre = minimise(shown, lo, hi)
     if rng is None:
         return centre
     offset = rng.uniform(0, step_mhz)
@@ -130,9 +107,7 @@ def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, exact_bridge=
                       typed3(rounded(z.imag * round(mhz, 3), DIAL))]
     typed += [typed3(rounded(cable.feet, TAPE)), str(choice)]
     floss = choice * flambda / 2
-    kk = max(1, round(floss / cable.half_wave_mhz()))
-    half = cable.half_wave_mhz()
-    tuned = crossing(lambda f: cable.shorted(f).imag, (kk - 0.4) * half, (kk + 0.4) * half)
+    tuned = resonance(cable, max(1, round(floss / cable.half_wave_mhz())), "x")
     typed.append(typed3(rounded(cable.shorted(tuned).real, step_ohm)))
     return typed, tuned
 

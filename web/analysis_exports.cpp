@@ -80,12 +80,11 @@ void PutSpread(Outputs& out, const char* name, const Spread& spread)
 }
 
 Outputs closeness_out;
-Resolutions last_resolutions;  // the closeness last asked for, for the cut
+Dispersion last_fit;  // the dispersion of the closeness last asked for, for the cut
 
 void WriteCloseness(const Resolutions& resolutions, std::string* names)
 {
     Outputs& out = Begin(closeness_out, names);
-    last_resolutions = resolutions;
     const Closeness close = EstimateCloseness(scratch, resolutions);
     PutSpread(out, "n", close.n);
     PutSpread(out, "flambda", close.flambda);
@@ -108,16 +107,16 @@ void WriteCloseness(const Resolutions& resolutions, std::string* names)
     Put(out, "Xo_corrected", close.Xo_corrected);
     Put(out, "Xo_corrected.plus_minus", close.Xo_corrected_plus_minus);
     Put(out, "corrections_fail", CorrectionsFail(scratch, resolutions) ? 1 : 0);
-    const CountVelocity count = VelocityFromCount(scratch, resolutions);
+    const CountVelocity count = VelocityFromCount(scratch, resolutions, close);
     Put(out, "count.doubt", static_cast<double>(count.doubt));
     Put(out, "count.half_waves", count.half_waves);
     Put(out, "count.at_fn", count.at_fn);
     Put(out, "count.at_fnplus2", count.at_fnplus2);
     Put(out, "count.plus_minus", count.plus_minus);
-    const Dispersion fit = FitDispersion(scratch, resolutions);
-    Put(out, "dispersion.known", fit.known ? 1 : 0);
-    Put(out, "dispersion.from_count", fit.from_count ? 1 : 0);
-    Put(out, "phase_velf_at_f0", PhaseVelocityAt(fit, scratch.f0));
+    last_fit = FitDispersion(scratch, resolutions, close, count);
+    Put(out, "dispersion.known", last_fit.known ? 1 : 0);
+    Put(out, "dispersion.from_count", last_fit.from_count ? 1 : 0);
+    Put(out, "phase_velf_at_f0", PhaseVelocityAt(last_fit, scratch.f0));
     Put(out, "loss", LossDbPer100Ft(scratch));
     Put(out, "resonance", static_cast<double>(ResonanceNumber(scratch)));
     Put(out, "band", FlatBandHalfWidth(scratch, scratch.fn, resolutions.r_display_ohm));
@@ -390,12 +389,11 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int way, double a, double b, doub
     return find_out.values;
 }
 
-// The phase velocity factor at mhz, from the dispersion fitted to the
-// scratch record at the resolutions of the last closeness asked for (not a
-// number when it cannot be fitted).
+// The phase velocity factor at mhz, from the dispersion fitted with the
+// last closeness asked for (not a number when it could not be fitted).
 EMSCRIPTEN_KEEPALIVE double coaxzo_phase_velf_at(double mhz)
 {
-    return PhaseVelocityAt(FitDispersion(scratch, last_resolutions), mhz);
+    return PhaseVelocityAt(last_fit, mhz);
 }
 
 // A cut: the "cut" outputs.
