@@ -231,7 +231,7 @@ function refresh() {
         const item = document.createElement('li');
         item.textContent = format(r.mhz, 5) + ' MHz ± ' + format(r.plus_minus * 1000, 2) +
             ' kHz, R ' + format(r.r, 3) + ' ohm' + (r.half_waves > 0 ? ', ' + r.half_waves +
-            ' half waves' + (r.counted_from_start === 1 ? ' (counted from the start)' : '') +
+            (r.half_waves === 1 ? ' half wave' : ' half waves') + (r.counted_from_start === 1 ? ' (counted from the start)' : '') +
             (r.count_velf > 0 ? ', phase velocity factor ' + format(r.count_velf, 4) : '') :
             '');
         return item;
