@@ -199,9 +199,11 @@ double Partial(const LineRecord& line, Input input, Output output)
 // Worked out on a grid: each uniform is a running mean over its width.
 double CoveringWidth(const std::vector<double>& half_widths, double shift, double share)
 {
+    // A half-width is a size: a negative one (a partial of either sign
+    // times its step) is as wide as its magnitude.
     double reach = std::fabs(shift);
     for (double half : half_widths)
-        reach += half;
+        reach += std::fabs(half);
     if (!std::isfinite(reach))
         return kUnknown;
     if (reach == 0)
@@ -212,7 +214,7 @@ double CoveringWidth(const std::vector<double>& half_widths, double shift, doubl
     density[static_cast<std::size_t>(std::lround((shift + reach) / cell))] = 1;
     std::vector<double> running(kCells + 2);
     for (double half : half_widths) {
-        const long width = std::lround(half / cell);
+        const long width = std::lround(std::fabs(half) / cell);
         if (width < 1)
             continue;
         running[0] = 0;
