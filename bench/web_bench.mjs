@@ -19,7 +19,7 @@ import {join, resolve} from 'node:path';
 import {launch, nodeModules} from '../tests/web/browser.mjs';
 
 const html = resolve(process.argv[2] || 'build/web/coaxzo.html');
-const RUNS = 7;
+const RUNS = 11;
 const SLOWDOWNS = [1, 4, 6];
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];

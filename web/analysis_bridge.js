@@ -45,6 +45,11 @@ function outputs(which, at) {
     return named;
 }
 
+// Resolves once the whole page has been read, the module's text with it:
+// the console starts before it is.
+const pageRead = () => new Promise((done) => (document.readyState === 'loading' ?
+    document.addEventListener('DOMContentLoaded', done, {once: true}) : done()));
+
 // The module's script waits in the page as plain text, so that it costs
 // nothing until it is wanted. A test may hold it back (window.coaxzoHold,
 // a promise) to see the page before it is ready.
@@ -52,7 +57,7 @@ function load() {
     if (loading !== null) {
         return loading;
     }
-    loading = new Promise((resolve) => whenSettled(resolve))
+    loading = Promise.all([new Promise((resolve) => whenSettled(resolve)), pageRead()])
         .then(() => window.coaxzoHold)
         .then(() => {
             if (typeof window.createCoaxzoAnalysis !== 'function') {

@@ -46,9 +46,9 @@ function run(id) {
 
 // Once the first screen is drawn, the scripts that wait in the page as
 // text start: the terminal's, then the program's, whose first instance is
-// made at once, so that its WebAssembly is instantiated while the page's
-// script runs; the first run takes it over (takeFirstModule) with the host
-// it answers to. A test may hold them back (window.coaxzoHoldPage, a
+// made at once (its WebAssembly compiled there and then, see
+// web/CMakeLists.txt), then the page's; the first run takes the instance
+// over (takeFirstModule) with the host it answers to. A test may hold them back (window.coaxzoHoldPage, a
 // promise) to type before they run.
 let firstModule = null;
 const host = {};
@@ -71,8 +71,11 @@ window.coaxzoBoot.takeFirstModule = (callbacks) => {
     Object.assign(host, callbacks);
     return made;
 };
-// They stand at the end of the page: wait for the whole of it too.
+// They stand near the end of the page, before the analysis module's text:
+// a line of script after them says they have been read (scriptsRead), so
+// that they need not wait for the rest of the page to be read.
 const drawn = new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
-const parsed = new Promise((done) => (document.readyState === 'loading' ?
-    document.addEventListener('DOMContentLoaded', done, {once: true}) : done()));
-Promise.all([drawn, parsed]).then(start);
+const read = new Promise((done) => {
+    window.coaxzoBoot.scriptsRead = done;
+});
+Promise.all([drawn, read]).then(start);
