@@ -196,6 +196,9 @@ class Companion(unittest.TestCase):
             {"until": box + "-said", "text": "points"} for box in sweeps] + [
             {"fill": {"#sweep-feet": "50", "#sweep-waves": "5"}}, {"sweeps": "loaded"},
             {"click": "#sweep-log"}, {"sweeps": "log"}, {"click": "#sweep-log"},
+            {"click": "#sweep-plot"}, {"press": ["ArrowRight"]},
+            {"select": {"#sweep-check-show": "loss"}}, {"click": "#sweep-check-plot"},
+            {"sweeps": "tapped"},
             {"click": "#console"}, {"keys": "20\n"}, {"until": "#sweep-next", "text": "Next answer"},
             {"click": "#sweep-type-all"}, {"wait": "dB per 100 ft."},
             {"until": "#corrections", "text": "From the count of half waves"},
@@ -204,6 +207,18 @@ class Companion(unittest.TestCase):
             {"sweeps": "after the run"}, {"save": "saved", "files": 5},
             {"screenshot": str(pathlib.Path(PAGE).resolve().parent / "screenshot-sweeps.png"),
              "element": "#sweeps"}]}
+        # On a phone: the plot across the screen, a tap reading it.
+        scenarios["from the sweeps, phone"] = {"viewport": phone(390, 844), "steps": [
+            {"wait": F0}, {"upload": {box: str(ROOT / "examples" / name)
+                                      for box, name in sweeps.items()}}] + [
+            {"until": box + "-said", "text": "points"} for box in sweeps] + [
+            {"fill": {"#sweep-feet": "50", "#sweep-waves": "5"}},
+            {"click": "#console"}, {"keys": "20\n"}, {"until": "#sweep-next", "text": "Next answer"},
+            {"click": "#sweep-type-all"}, {"wait": "dB per 100 ft."},
+            {"until": "#sweep-open-short", "text": "bridge method"},
+            {"tap": "#sweep-plot", "across": 0.45}, {"sweeps": "phone"},
+            {"screenshot": str(pathlib.Path(PAGE).resolve().parent /
+                               "screenshot-sweeps-phone.png"), "element": "#sweeps"}]}
         bad = pathlib.Path(PAGE).resolve().parent / "not_a_sweep.s1p"
         bad.write_bytes(b"# Hz S RI R 50\r\n1000000 0,5 0.1\r\n")
         scenarios["a file that is not a sweep"] = {"steps": [
@@ -442,11 +457,40 @@ class Companion(unittest.TestCase):
         self.assertTrue(all("401 points, 1.000 to 40.000 MHz" in said for said in loaded["said"]),
                         loaded["said"])
         self.assertTrue(loaded["plotShown"])
-        # R, |Z| and X; on a log scale R and |Z| move, X stays.
-        log = result["probes"]["log"]["traces"]
+        # R, |Z| and X on one scale of ohms through zero; on a log scale R
+        # and |Z| go on a scale of decades, X keeps its own at the right.
+        log = result["probes"]["log"]
         self.assertEqual(len(loaded["traces"]), 3)
-        self.assertNotEqual(log[:2], loaded["traces"][:2])
-        self.assertEqual(log[2], loaded["traces"][2])
+        self.assertNotEqual(log["traces"][:2], loaded["traces"][:2])
+        self.assertIn("0", loaded["ticks"])
+        self.assertTrue({"10", "100"} <= set(log["ticks"]), log["ticks"])
+        # A click (and an arrow key), or on a phone a tap, reads the sweep
+        # under it: the model cable's impedance there.
+        tapped = result["probes"]["tapped"]
+        phone = self.result("from the sweeps, phone")["probes"]["phone"]
+        for probe, across in ((tapped, (15, 26)), (phone, (12, 25))):
+            read = re.match(r"(\d+\.\d+) MHz: R (-?\d+\.\d+) ohm, X (-?\d+\.\d+) ohm",
+                            probe["readout"])
+            self.assertIsNotNone(read, probe["readout"])
+            mhz, r, x = map(float, read.groups())
+            self.assertTrue(across[0] < mhz < across[1], mhz)
+            model = rg58(50).shorted(mhz)
+            self.assertLess(abs(complex(r, x) - model), 0.002 * abs(model) + 0.002,
+                            (mhz, r, x, model))
+        self.assertIn("bridge method gave Zo 50.", phone["openShort"])
+        # The open/short figures against frequency, the ill-conditioned
+        # points shaded and left out; at the tap, the model's loss.
+        self.assertTrue(tapped["checkShown"])
+        self.assertGreater(tapped["checkTraces"], 1)
+        self.assertGreaterEqual(tapped["checkLeftOut"], 5)
+        read = re.match(r"(\d+\.\d+) MHz: (?:Zo (\d+\.\d+) .* factor (\d\.\d+), loss "
+                        r"(\d+\.\d+) dB|near a quarter-wave multiple)", tapped["checkReadout"])
+        self.assertIsNotNone(read, tapped["checkReadout"])
+        if read.group(2):
+            mhz = float(read.group(1))
+            self.assertLess(abs(float(read.group(2)) / rg58(50).impedance(mhz).real - 1), 0.005)
+            self.assertLess(abs(float(read.group(3)) / rg58(50).phase_vf(mhz) - 1), 0.005)
+            self.assertLess(abs(float(read.group(4)) / rg58(50).loss_db_per_100ft(mhz) - 1), 0.05)
         # The model's series resonances (make_sweeps.py), found in the
         # shorted sweep, the third at 19.244055 MHz.
         third = [r for r in loaded["resonances"] if "3 half waves" in r]

@@ -44,7 +44,8 @@ Object.defineProperty(hooks, 'waiting', {get: waitingForLine});
 // The panel, the helpers and the history follow the run
 // ---------------------------------------------------------------------------
 
-let retyping = [];  // answers still to type again, see retype
+let retyping = [];     // answers still to type again, see retype
+let typingFrom = null; // or where Type all takes the next answer from
 
 // What the helpers and the sweep files found, for the report and the print.
 const findings = () => ({...helperFindings(), sweeps: sweepFindings()});
@@ -111,7 +112,8 @@ function expecting() {
 }
 
 onKeys({
-    check: (answer) => (retyping.length > 0 ? '' : answerWarning(answer, expecting())),
+    check: (answer) => (retyping.length > 0 || typingFrom !== null ? '' :
+        answerWarning(answer, expecting())),
     warn: (words) => {
         $('answer-warning').textContent = words === '' ? '' :
             words + ' Press ENTER again to send it as it is, or change it.';
@@ -124,19 +126,28 @@ onKeys({
 // ---------------------------------------------------------------------------
 
 // Types the next answer kept for retyping once the program waits for it,
-// as the user typed it.
+// as the user typed it; then those Type all works out, one at a time.
 function typeNextKept() {
-    if (retyping.length === 0 || !waitingForLine()) {
+    if (!waitingForLine()) {
         return;
     }
-    const {answer, end} = retyping.shift();
-    typeKeys(answer + (end === '\n' ? CONTROL.ENTER : CONTROL.END_OF_INPUT));
+    if (retyping.length > 0) {
+        const {answer, end} = retyping.shift();
+        typeKeys(answer + (end === '\n' ? CONTROL.ENTER : CONTROL.END_OF_INPUT));
+    } else if (typingFrom !== null) {
+        const answer = typingFrom();
+        if (answer === null) {
+            typingFrom = null;
+        } else {
+            typeKeys(answer + CONTROL.ENTER);
+        }
+    }
 }
 
-// Type all, from the sweep files: each answer typed when the program waits
-// for it, as retyping does.
-onTypeAll((answers) => {
-    retyping = answers.map((answer) => ({answer, end: '\n'}));
+// Type all, from the sweep files: each answer worked out and typed when
+// the program waits for it, as retyping does.
+onTypeAll((next) => {
+    typingFrom = next;
     typeNextKept();
 });
 
@@ -168,6 +179,7 @@ onRun({
     ended: (target) => {
         acceptKeys(false);
         retyping = [];
+        typingFrom = null;
         statusElement.textContent = statusWords(target.status);
         endInputButton.hidden = true;
         $('end-confirm').hidden = true;
@@ -196,6 +208,7 @@ function begin(answers = []) {
     hooks.log = '';
     hooks.status = null;
     retyping = answers.slice();
+    typingFrom = null;
     acceptKeys(true);
     const started = startRun();
     currentRun().id = Date.now() + '-' + (++runs);

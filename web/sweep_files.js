@@ -7,22 +7,24 @@
 // here starts until a file is opened; the files stay loaded from one
 // measurement to the next, what was typed from them does not.
 import {
-    clearSweep, format, loadSweep, sweepAt, sweepImpedances, sweepOpenShort, sweepResonances,
-    whenReady,
+    clearSweep, format, loadSweep, readRecord, sweepAt, sweepImpedances, sweepOpenShort,
+    sweepResonances, whenReady,
 } from './analysis_bridge.js';
 import {csvText, typedNumber} from './formatting.js';
 import {download} from './report.js';
 import {focusConsole, typeAnswer} from './console_screen.js';
 import {currentRun, waitingForLine} from './program_run.js';
+import {newPlot} from './sweep_plot.js';
 
 const $ = (id) => document.getElementById(id);
 const SLOTS = ['shorted', 'open', 'terminated'];
-const SVG = 'http://www.w3.org/2000/svg';
 
 const files = [null, null, null];  // per slot: {name, points, firstMhz, lastMhz}
 let record = null;               // the run's record as the panel last read it
-let typedAll = () => {};         // hands a list of answers to the page to type
+let typedAll = () => {};         // hands the page where to take answers from
 let typed = [];                  // what was typed from the sweeps, for the report
+const sweepPlot = newPlot($('sweep-plot'), $('sweep-readout'));
+const checkPlot = newPlot($('sweep-check-plot'), $('sweep-check-readout'));
 
 // ---------------------------------------------------------------------------
 // Reading the files
@@ -79,175 +81,254 @@ function seriesResonances() {
     return sweepResonances(length > 0 ? length : 0).filter((r) => r.series === 1);
 }
 
-// Every answer the program will ask for, as typed at the keyboard (each
-// pause after a number needs its own ENTER), each {answer, from} with from
-// naming where it came from; null while f0, the length or a sweep is
-// missing.
-function plan() {
-    const mhz = f0();
-    const length = feet();
-    const waves = halfWaves();
-    const series = seriesResonances();
-    const below = series.filter((r) => r.mhz < mhz).pop();
-    const above = series.find((r) => r.mhz > mhz);
-    if (!(mhz > 0) || !(length > 0) || !(waves >= 1 && waves <= 9) || !below || !above ||
-        files[2] === null) {
-        return null;
+// A frequency's spread as the page writes it: in Hz below a kHz.
+export function frequencySpread(mhz) {
+    const hz = mhz * 1e6;
+    if (hz < 0.5) {
+        return 'below 1 Hz';
     }
-    const fn = format(below.mhz, 5);
-    const fnplus2 = format(above.mhz, 5);
-    // The bridge frequencies as the program works them out.
-    const flambda = 2 * (Number(fnplus2) - Number(fn));
-    const f1 = mhz - flambda / 8;
-    const f2 = flambda / 4 + f1;
-    const bridge = [f1, f2].map((f) => sweepAt(2, f));
-    if (!bridge.every((z) => z.inside === 1)) {
-        return null;
-    }
-    // Ri where X is zero nearest the frequency the screen will name.
-    const floss = waves * flambda / 2;
-    const ri = series.reduce((best, r) => (Math.abs(r.mhz - floss) <
-        Math.abs(best.mhz - floss) ? r : best));
-    const a = (answer, from, plusMinus = '') => ({answer, from, plusMinus});
-    const kHz = (spread) => format(spread * 1000, 3) + ' kHz';
-    return [a(format(mhz, 3), 'f0'), a('', ''), a(fn, 'fn', kHz(below.plus_minus)),
-        a(fnplus2, 'fn+2', kHz(above.plus_minus)), a('', ''), a('', ''), a('', ''), a('', ''),
-        a(format(bridge[0].r, 3), 'bridge R at f1', format(bridge[0].r_plus_minus, 4) + ' ohm'),
-        a(format(bridge[0].x * f1, 3), 'bridge dial at f1',
-            format(bridge[0].x_plus_minus * f1, 4)),
-        a(format(bridge[1].r, 3), 'bridge R at f2', format(bridge[1].r_plus_minus, 4) + ' ohm'),
-        a(format(bridge[1].x * f2, 3), 'bridge dial at f2',
-            format(bridge[1].x_plus_minus * f2, 4)),
-        a('', ''), a(format(length, 3), 'length'), a('', ''), a(String(waves), 'half waves'),
-        a(format(ri.r, 3), 'Ri')];
+    return hz < 1000 ? Math.round(hz) + ' Hz' : format(hz / 1000, 2) + ' kHz';
 }
 
-// The answer the console waits for now, from the plan.
+// What the program asks for, answer by answer, as the keyboard types it:
+// each pause after a screen takes an ENTER of its own.
+const ASKED = ['f0', 'pause', 'fn', 'fnplus2', 'pause', 'pause', 'pause', 'pause', 'Rf1',
+    'Xf1raw', 'Rf2', 'Xf2raw', 'pause', 'Feet', 'pause', 'waves', 'Ri'];
+
+// The answer the sweeps give to the asked-th answer, from the run's record
+// as it stands: {answer, from, plusMinus}, or {answer: null, why} when the
+// sweeps cannot give it. The bridge frequencies and the loss frequency are
+// the ones the program worked out and shows, read from its record.
+function answerFor(asked, now) {
+    const a = (answer, from = '', plusMinus = '') => ({answer, from, plusMinus});
+    const no = (why) => ({answer: null, why});
+    const what = ASKED[asked];
+    const mhz = now !== null && now.known('f0') ? now.values.f0 : NaN;
+    const series = seriesResonances();
+    if (what === undefined) {
+        return no('');
+    }
+    if (what === 'pause') {
+        return a('');
+    }
+    if (what === 'f0') {
+        return no('Type f0 at the console, the frequency the cable is for.');
+    }
+    if (what === 'fn' || what === 'fnplus2') {
+        const below = series.filter((r) => r.mhz < mhz).pop();
+        const above = series.find((r) => r.mhz > mhz);
+        const r = what === 'fn' ? below : above;
+        return r ? a(format(r.mhz, 5), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plus_minus)) :
+            no('The shorted sweep has no series resonance ' + (what === 'fn' ? 'below' : 'above') +
+                ' f0.');
+    }
+    if (what === 'Feet') {
+        return feet() > 0 ? a(format(feet(), 3), 'length') :
+            no('Type the cable\'s length above for the answers from the sweeps.');
+    }
+    if (what === 'waves') {
+        return halfWaves() >= 1 && halfWaves() <= 9 ? a(String(halfWaves()), 'half waves') :
+            no('Type the half waves for the loss above, 1 to 9.');
+    }
+    if (what === 'Ri') {
+        const floss = now !== null && now.known('floss') ? now.values.floss : NaN;
+        const near = series.reduce((best, r) => (best === null ||
+            Math.abs(r.mhz - floss) < Math.abs(best.mhz - floss) ? r : best), null);
+        return near !== null && floss > 0 ? a(format(near.r, 3), 'Ri') :
+            no('The shorted sweep has no series resonance for the loss.');
+    }
+    // The bridge's R and dial at f1 or f2, from the terminated sweep.
+    const at = what === 'Rf1' || what === 'Xf1raw' ? 'f1' : 'f2';
+    if (files[2] === null) {
+        return no('Open the terminated sweep for the bridge readings.');
+    }
+    const f = now !== null && now.known(at) ? now.values[at] : NaN;
+    const z = f > 0 ? sweepAt(2, f) : null;
+    if (z === null || z.inside !== 1) {
+        return no('The terminated sweep does not reach ' + at + (f > 0 ? ', ' + format(f, 3) +
+            ' MHz' : '') + '.');
+    }
+    return what.startsWith('R') ? a(format(z.r, 3), 'bridge R at ' + at,
+        format(z.r_plus_minus, 4) + ' ohm') :
+        a(format(z.x * f, 3), 'bridge dial at ' + at, format(z.x_plus_minus * f, 4));
+}
+
+// The answer the console waits for now, or null with no run waiting.
 function nextAnswer() {
     const run = currentRun();
-    const answers = plan();
-    if (run === null || run.ended || answers === null) {
+    if (run === null || run.ended) {
         return null;
     }
-    return answers[run.answers.length] || null;
+    return answerFor(run.answers.length, readRecord(run.record, false));
 }
+
+// Whether Type all can start: the sweeps loaded, f0 typed, and what the
+// part's boxes give.
+const canTypeAll = () => files[0] !== null && files[2] !== null && f0() > 0 && feet() > 0 &&
+    halfWaves() >= 1 && halfWaves() <= 9 && currentRun() !== null && !currentRun().ended &&
+    currentRun().answers.length >= 1;
 
 // ---------------------------------------------------------------------------
 // Showing it
 // ---------------------------------------------------------------------------
 
-// The shorted sweep's R and X against frequency, the resonances marked,
-// and f0 once typed.
-function plot(points, series) {
-    const svg = $('sweep-plot');
-    svg.hidden = points.length === 0;
-    svg.replaceChildren();
-    if (points.length === 0) {
-        return;
-    }
-    const width = 600;
-    const height = 240;
-    svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
-    svg.setAttribute('preserveAspectRatio', 'none');
-    const low = points[0].mhz;
-    const high = points[points.length - 1].mhz;
-    const finite = points.filter((p) => Number.isFinite(p.r) && Number.isFinite(p.x));
-    // The scale leaves out the tallest tenth (the parallel resonances'
-    // peaks), which would flatten everything else; they are drawn clipped.
-    const sizes = finite.map((p) => Math.max(Math.abs(p.r), Math.abs(p.x))).sort((a, b) => a - b);
-    const reach = Math.max(sizes[Math.floor(sizes.length * 0.9)] || 0, 1e-9);
-    const x = (mhz) => ((mhz - low) / (high - low || 1)) * width;
-    const y = (ohm) => height / 2 - (Math.max(-reach, Math.min(reach, ohm)) / reach) *
-        (height / 2 - 4);
-    const element = (name, attributes) => {
-        const made = document.createElementNS(SVG, name);
-        for (const [key, value] of Object.entries(attributes)) {
-            made.setAttribute(key, value);
+// Where the open/short method is ill-conditioned, as bands of frequency
+// half a step either side of each run of such points.
+function leftOutBands(points) {
+    const bands = [];
+    points.forEach((p, i) => {
+        if (p.ill_conditioned !== 1) {
+            return;
         }
-        svg.append(made);
-        return made;
-    };
-    // On a log scale R (and |Z|) fill the height from their lowest to
-    // their highest, X keeping its own scale about the middle.
-    const logR = $('sweep-log').checked;
-    const positive = finite.map((p) => Math.hypot(p.r, p.x)).concat(finite.map((p) => p.r))
-        .filter((v) => v > 0);
-    const top = Math.log10(Math.max(...positive, 1e-9));
-    const bottom = Math.log10(Math.min(...positive, 1e9));
-    const logY = (ohm) => height - 4 - ((Math.log10(Math.max(ohm, 10 ** bottom)) - bottom) /
-        (top - bottom || 1)) * (height - 8);
-    const ry = logR ? logY : y;
-    element('line', {x1: 0, y1: height / 2, x2: width, y2: height / 2, class: 'axis'});
-    const traces = [['trace-z', (p) => ry(Math.hypot(p.r, p.x))], ['trace-r', (p) => ry(p.r)],
-        ['trace-x', (p) => y(p.x)]];
-    for (const [name, place] of traces) {
-        element('polyline', {class: name, points: finite.map((p) => x(p.mhz).toFixed(1) + ',' +
-            place(p).toFixed(1)).join(' ')});
-    }
-    for (const r of series) {
-        element('line', {x1: x(r.mhz), y1: 0, x2: x(r.mhz), y2: height, class: 'mark'});
-    }
-    if (f0() > low && f0() < high) {
-        element('line', {x1: x(f0()), y1: 0, x2: x(f0()), y2: height, class: 'mark-f0'});
-    }
+        const half = ((points[Math.min(i + 1, points.length - 1)].mhz -
+            points[Math.max(i - 1, 0)].mhz) / 4);
+        const last = bands[bands.length - 1];
+        if (last && i > 0 && points[i - 1].ill_conditioned === 1) {
+            last[1] = p.mhz + half;
+        } else {
+            bands.push([p.mhz - half, p.mhz + half]);
+        }
+    });
+    return bands;
 }
 
-// The open/short cross-check at the point nearest f0 that is not near a
-// quarter-wave multiple, beside the program's own figures.
-function crossCheck(series) {
-    const line = $('sweep-open-short');
-    line.textContent = '';
-    const length = feet();
-    const first = series.find((r) => r.half_waves > 0);
-    if (files[0] === null || files[1] === null || !(length > 0) || !first) {
+// The low and high of values, a little room either side.
+function rangeOf(values, symmetric = false) {
+    const finite = values.filter((v) => v !== null && Number.isFinite(v));
+    if (finite.length === 0) {
+        return {low: 0, high: 1};
+    }
+    if (symmetric) {
+        // The tallest tenth (the parallel resonances' peaks) would flatten
+        // everything else: they are drawn clipped.
+        const sizes = finite.map(Math.abs).sort((a, b) => a - b);
+        const reach = Math.max(sizes[Math.floor(sizes.length * 0.9)] || 0, 1e-9) * 1.05;
+        return {low: -reach, high: reach};
+    }
+    const low = Math.min(...finite);
+    const high = Math.max(...finite);
+    const room = (high - low) * 0.08 || Math.abs(high) * 0.01 || 1;
+    return {low: low - room, high: high + room};
+}
+
+const sign = (value) => (value < 0 ? ' − j' : ' + j');
+
+// The shorted sweep's R, |Z| and X against frequency, the resonances
+// marked, and f0 once typed.
+function drawSweep(points, series) {
+    if (points.length === 0) {
+        sweepPlot.draw(null);
         return;
     }
-    const points = sweepOpenShort(length, first.mhz / first.half_waves)
-        .filter((p) => p.ill_conditioned === 0);
-    const at = f0() > 0 ? f0() : (first.mhz);
-    const near = points.reduce((best, p) => (best === null ||
+    const r = points.map((p) => p.r);
+    const x = points.map((p) => p.x);
+    const z = points.map((p) => Math.hypot(p.r, p.x));
+    const log = $('sweep-log').checked;
+    const positive = r.concat(z).filter((v) => v > 0);
+    const both = rangeOf(r.concat(z, x), true);
+    sweepPlot.draw({
+        x: points.map((p) => p.mhz),
+        scales: log ? {left: {low: Math.min(...positive), high: Math.max(...positive), log: true,
+            unit: 'ohm'}, right: {...rangeOf(x, true), unit: 'X'}} : {left: {...both, unit: 'ohm'}},
+        traces: [{className: 'trace-z', values: z}, {className: 'trace-r', values: r},
+            {className: 'trace-x', values: x, axis: log ? 'right' : 'left'}],
+        marks: series.map((s) => ({x: s.mhz, className: 'mark'}))
+            .concat(f0() > 0 ? [{x: f0(), className: 'mark-f0'}] : []),
+        readout: (i) => format(points[i].mhz, 5) + ' MHz: R ' + format(r[i], 3) + ' ohm, X ' +
+            format(x[i], 3) + ' ohm, |Z| ' + format(z[i], 3) + ' ohm',
+    });
+}
+
+// The open/short figures against frequency: Zo's R and X, the phase
+// velocity factor, or the loss, as chosen; the ill-conditioned points left
+// out and shaded.
+function drawCheck(points) {
+    if (points.length === 0) {
+        checkPlot.draw(null);
+        $('sweep-check-controls').hidden = true;
+        return;
+    }
+    $('sweep-check-controls').hidden = false;
+    const kept = (value) => points.map((p) => (p.ill_conditioned === 1 ? null : value(p)));
+    const show = $('sweep-check-show').value;
+    const ro = kept((p) => p.ro);
+    const xo = kept((p) => p.xo);
+    const shown = {
+        zo: {scales: {left: {...rangeOf(ro), unit: 'Ro'}, right: {...rangeOf(xo), unit: 'Xo'}},
+            traces: [{className: 'trace-r', values: ro}, {className: 'trace-x', values: xo,
+                axis: 'right'}]},
+        velf: {scales: {left: {...rangeOf(kept((p) => p.phase_velf)), unit: 'VF'}},
+            traces: [{className: 'trace-r', values: kept((p) => p.phase_velf)}]},
+        loss: {scales: {left: {...rangeOf(kept((p) => p.db_per_100ft)), unit: 'dB'}},
+            traces: [{className: 'trace-r', values: kept((p) => p.db_per_100ft)}]},
+    }[show];
+    checkPlot.draw({...shown, x: points.map((p) => p.mhz), bands: leftOutBands(points),
+        marks: f0() > 0 ? [{x: f0(), className: 'mark-f0'}] : [],
+        readout: (i) => format(points[i].mhz, 5) + ' MHz: ' + (points[i].ill_conditioned === 1 ?
+            'near a quarter-wave multiple, left out' : 'Zo ' + format(points[i].ro, 3) +
+            sign(points[i].xo) + format(Math.abs(points[i].xo), 3) + ' ohm, phase velocity ' +
+            'factor ' + format(points[i].phase_velf, 4) + ', loss ' +
+            format(points[i].db_per_100ft, 3) + ' dB per 100 ft')});
+}
+
+// The open/short cross-check at every point of both sweeps, with the
+// length typed and the shorted sweep's resonances to count by.
+function openShortPoints(series) {
+    const length = feet();
+    const first = series.find((r) => r.half_waves > 0);
+    return files[0] !== null && files[1] !== null && length > 0 && first ?
+        sweepOpenShort(length, first.mhz / first.half_waves) : [];
+}
+
+// The cross-check at the point nearest f0 that is not near a quarter-wave
+// multiple, beside the program's own figures.
+function crossCheck(points, series) {
+    const line = $('sweep-open-short');
+    line.textContent = '';
+    const kept = points.filter((p) => p.ill_conditioned === 0);
+    const at = f0() > 0 ? f0() : (series.find((r) => r.half_waves > 0) || {mhz: NaN}).mhz;
+    const near = kept.reduce((best, p) => (best === null ||
         Math.abs(p.mhz - at) < Math.abs(best.mhz - at) ? p : best), null);
     if (near === null) {
         return;
     }
     let against = '';
     if (record !== null && record.known('Ro') && record.values.Ro > 0) {
-        against = ' The bridge method gave Zo ' + format(record.values.Ro, 3) + ' ' +
-            (record.values.Xo < 0 ? '−' : '+') + ' j' + format(Math.abs(record.values.Xo), 3) +
-            ' ohm (' + format((near.ro / record.values.Ro - 1) * 100, 2) + ' % apart on Ro).';
+        against = ' The bridge method gave Zo ' + format(record.values.Ro, 3) +
+            sign(record.values.Xo) + format(Math.abs(record.values.Xo), 3) + ' ohm (' +
+            format((near.ro / record.values.Ro - 1) * 100, 2) + ' % apart on Ro).';
     }
     line.textContent = 'Open/short at ' + format(near.mhz, 3) + ' MHz: Zo ' +
-        format(near.ro, 3) + ' ' + (near.xo < 0 ? '−' : '+') + ' j' +
-        format(Math.abs(near.xo), 3) + ' ohm, phase velocity factor ' +
-        format(near.phase_velf, 4) + ', loss ' + format(near.db_per_100ft, 3) +
-        ' dB per 100 ft.' + against;
+        format(near.ro, 3) + sign(near.xo) + format(Math.abs(near.xo), 3) +
+        ' ohm, phase velocity factor ' + format(near.phase_velf, 4) + ', loss ' +
+        format(near.db_per_100ft, 3) + ' dB per 100 ft.' + against;
 }
 
-// Shows the resonances, the plot, the cross-check, and what Type it would
+// Shows the resonances, the plots, the cross-check, and what Type it would
 // type.
 function refresh() {
     const series = seriesResonances();
     $('sweep-resonances').replaceChildren(...series.map((r) => {
         const item = document.createElement('li');
-        item.textContent = format(r.mhz, 5) + ' MHz ± ' + format(r.plus_minus * 1000, 2) +
-            ' kHz, R ' + format(r.r, 3) + ' ohm' + (r.half_waves > 0 ? ', ' + r.half_waves +
-            (r.half_waves === 1 ? ' half wave' : ' half waves') + (r.counted_from_start === 1 ? ' (counted from the start)' : '') +
-            (r.count_velf > 0 ? ', phase velocity factor ' + format(r.count_velf, 4) : '') :
-            '');
+        item.textContent = format(r.mhz, 5) + ' MHz ± ' + frequencySpread(r.plus_minus) +
+            ', R ' + format(r.r, 3) + ' ohm' + (r.half_waves > 0 ? ', ' + r.half_waves +
+            (r.half_waves === 1 ? ' half wave' : ' half waves') +
+            (r.counted_from_start === 1 ? ' (counted from the start)' : '') +
+            (r.count_velf > 0 ? ', phase velocity factor ' + format(r.count_velf, 4) : '') : '');
         return item;
     }));
-    plot(files[0] === null ? [] : sweepImpedances(0), series);
-    crossCheck(series);
+    drawSweep(files[0] === null ? [] : sweepImpedances(0), series);
+    const points = openShortPoints(series);
+    drawCheck(points);
+    crossCheck(points, series);
     const next = nextAnswer();
     const waiting = waitingForLine();
-    $('sweep-next').textContent = next === null ? (files[0] !== null && f0() > 0 &&
-        !(feet() > 0) ? 'Type the cable\'s length above for the answers from the sweeps.' : '') :
-        'Next answer' + (next.from ? ' (' + next.from + ')' : '') + ': ' +
-        (next.answer === '' ? 'ENTER' : next.answer) +
-        (next.plusMinus ? ' ± ' + next.plusMinus : '');
-    $('sweep-type').disabled = next === null || !waiting;
-    $('sweep-type-all').disabled = plan() === null || currentRun() === null ||
-        currentRun().ended;
+    $('sweep-next').textContent = next === null || files[0] === null ? '' :
+        (next.answer === null ? next.why : 'Next answer' + (next.from ? ' (' + next.from + ')' :
+            '') + ': ' + (next.answer === '' ? 'ENTER' : next.answer) +
+            (next.plusMinus ? ' ± ' + next.plusMinus : ''));
+    $('sweep-type').disabled = next === null || next.answer === null || !waiting;
+    $('sweep-type-all').disabled = !canTypeAll();
 }
 
 // ---------------------------------------------------------------------------
@@ -262,7 +343,9 @@ export function update(shownRecord) {
     }
 }
 
-// Where Type all hands its answers: callback(list of answers).
+// Where Type all hands its answers: callback(next), next() giving the
+// answer to type once the program waits, or null when the sweeps can give
+// no more.
 export function onTypeAll(callback) {
     typedAll = callback;
 }
@@ -284,10 +367,7 @@ export function findings() {
 // frequency, R, X and |Z| at each point, and for the shorted sweep with an
 // open one, the open/short Zo, phase velocity factor and loss there.
 export function saveSweeps(base) {
-    const length = feet();
-    const first = files[0] !== null ? seriesResonances().find((r) => r.half_waves > 0) : null;
-    const checked = files[1] !== null && first && length > 0 ?
-        sweepOpenShort(length, first.mhz / first.half_waves) : [];
+    const checked = openShortPoints(seriesResonances());
     const byMhz = new Map(checked.map((p) => [p.mhz, p]));
     files.forEach((file, slot) => {
         if (file === null) {
@@ -335,13 +415,22 @@ $('sweep-type').addEventListener('click', () => {
     focusConsole();
 });
 $('sweep-type-all').addEventListener('click', () => {
-    const run = currentRun();
-    const answers = plan();
-    if (run === null || answers === null) {
+    if (!canTypeAll()) {
         return;
     }
-    const rest = answers.slice(run.answers.length);
-    typed.push(...rest.filter((a) => a.from).map((a) => a.from));
-    typedAll(rest.map((a) => a.answer));
+    // Each answer is worked out once the program waits for it, from the
+    // record as the answers before it left it.
+    typedAll(() => {
+        const next = nextAnswer();
+        if (next === null || next.answer === null) {
+            return null;
+        }
+        if (next.from) {
+            typed.push(next.from);
+        }
+        return next.answer;
+    });
     focusConsole();
 });
+$('sweep-log').addEventListener('change', () => whenReady(refresh));
+$('sweep-check-show').addEventListener('change', () => whenReady(refresh));

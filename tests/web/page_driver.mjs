@@ -11,6 +11,7 @@
 //         {"quiet": 400}          milliseconds in which the program prints nothing
 //         {"check": "name"}       the screen's 25 rows now
 //         {"click": "#again"}     a control of the page
+//         {"tap": "#id", "across": 0.45}  a finger on it, that far across
 //         {"ended": true}         until the page says the run has ended
 //         {"screenshot": "f.png", "element": "#id"}  of the window, or of one element
 //         {"accessible": "text"}  until the screen reader's text of the
@@ -229,6 +230,12 @@ const STEPS = {
     check: async ({page, result}, step) => {
         result.checks[step.check] = await screen(page);
     },
+    tap: async ({page}, step) => {
+        await page.$eval(step.tap, (element) => element.scrollIntoView({block: 'center'}));
+        const box = await (await page.$(step.tap)).boundingBox();
+        await page.touchscreen.tap(box.x + box.width * step.across, box.y + box.height / 2);
+        await settle(page);
+    },
     click: async (context, step) => {
         await context.page.click(step.click);
         context.seen = 0;
@@ -333,9 +340,16 @@ const STEPS = {
                 resonances: Array.from(document.querySelectorAll('#sweep-resonances li'))
                     .map((li) => li.textContent),
                 next: text('sweep-next'), openShort: text('sweep-open-short'),
-                plotShown: !document.getElementById('sweep-plot').hidden,
+                plotShown: !document.getElementById('sweep-plot').hasAttribute('hidden'),
                 traces: Array.from(document.querySelectorAll('#sweep-plot polyline'))
                     .map((line) => line.getAttribute('points')),
+                ticks: Array.from(document.querySelectorAll('#sweep-plot text'))
+                    .map((label) => label.textContent),
+                readout: text('sweep-readout'),
+                checkShown: !document.getElementById('sweep-check-plot').hasAttribute('hidden'),
+                checkTraces: document.querySelectorAll('#sweep-check-plot polyline').length,
+                checkLeftOut: document.querySelectorAll('#sweep-check-plot .left-out').length,
+                checkReadout: text('sweep-check-readout'),
                 typeAll: !document.getElementById('sweep-type-all').disabled};
         });
     },
@@ -388,7 +402,7 @@ const STEPS = {
 // Steps that reach into the companion, which is laid out once the first
 // prompt is up.
 const COMPANION_STEPS = ['click', 'fill', 'select', 'helpers', 'history', 'panel', 'save',
-    'axe', 'upload', 'sweeps'];
+    'axe', 'upload', 'sweeps', 'tap'];
 
 async function runScenario(browser, url, scenario) {
     const page = await browser.newPage();

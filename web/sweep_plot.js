@@ -1,0 +1,241 @@
+// The sweep part's plots, in SVG: traces against frequency with their
+// scales, marks at chosen frequencies, bands left out, and a cursor that a
+// tap, a drag or the arrow keys move, reading out the values under it.
+// Drawn at the plot's own size in pixels, so that the labels keep their
+// shape on any screen; drawn again when that size changes.
+//
+// The page says what to draw; nothing here knows what a sweep is.
+
+const SVG = 'http://www.w3.org/2000/svg';
+const LEFT = 56;    // room for the left scale's labels
+const RIGHT = 44;   // and the right one's, when there is one
+const TOP = 8;
+const BOTTOM = 22;  // the frequency labels
+
+// Steps of 1, 2 or 5 times a power of ten, about count of them over the
+// range low to high: the ticks of a scale.
+export function niceTicks(low, high, count) {
+    if (!(high > low)) {
+        return [low];
+    }
+    const rough = (high - low) / count;
+    const power = 10 ** Math.floor(Math.log10(rough));
+    const step = power * ([1, 2, 5, 10].find((m) => m * power >= rough) || 10);
+    const ticks = [];
+    for (let tick = Math.ceil(low / step) * step; tick <= high + step * 1e-9; tick += step) {
+        ticks.push(Math.abs(tick) < step * 1e-9 ? 0 : tick);
+    }
+    return ticks;
+}
+
+// A tick's label: as many decimals as its step needs.
+export function tickLabel(value, step) {
+    const decimals = Math.max(0, Math.min(6, -Math.floor(Math.log10(step) + 1e-9)));
+    return value.toFixed(decimals).replace('-', '−');
+}
+
+// The powers of ten (and 2 and 5 between them, when few) from low to high,
+// both above zero: a log scale's ticks.
+function logTicks(low, high) {
+    const ticks = [];
+    const few = Math.log10(high / low) < 2.5;
+    for (let power = Math.floor(Math.log10(low)); power <= Math.ceil(Math.log10(high)); power++) {
+        for (const m of few ? [1, 2, 5] : [1]) {
+            const tick = m * 10 ** power;
+            if (tick >= low && tick <= high) {
+                ticks.push(tick);
+            }
+        }
+    }
+    return ticks;
+}
+
+// A scale from values to heights: {place(value), ticks, label(tick)}; log
+// scales take only values above zero.
+function scaleOf({low, high, log}, top, bottom) {
+    if (log) {
+        const a = Math.log10(low);
+        const b = Math.log10(high);
+        return {place: (v) => bottom - ((Math.log10(Math.max(v, low)) - a) / (b - a || 1)) *
+            (bottom - top), ticks: logTicks(low, high),
+        label: (t) => (t >= 1 ? String(t) : tickLabel(t, t))};
+    }
+    const ticks = niceTicks(low, high, 4);
+    const step = ticks.length > 1 ? ticks[1] - ticks[0] : Math.abs(high - low) || 1;
+    return {place: (v) => bottom - ((Math.min(high, Math.max(low, v)) - low) /
+        (high - low || 1)) * (bottom - top), ticks, label: (t) => tickLabel(t, step)};
+}
+
+// One plot on its svg element. plot.draw(spec) draws:
+//   spec.x: frequencies (MHz), rising; spec.scales: {left, right?}, each
+//   {low, high, log, unit}; spec.traces: [{name, className, axis, values}],
+//   values beside x, null where left out; spec.marks: [{x, className}];
+//   spec.bands: [[fromMhz, toMhz]] drawn shaded (left out of the figures);
+//   spec.readout(i): the words for the point under the cursor.
+// The words go to the readout element, which the page labels.
+export function newPlot(svg, readoutElement) {
+    let spec = null;
+    let cursor = -1;  // the point under the cursor, or none
+    const element = (name, attributes, text) => {
+        const made = document.createElementNS(SVG, name);
+        for (const [key, value] of Object.entries(attributes)) {
+            made.setAttribute(key, value);
+        }
+        if (text !== undefined) {
+            made.textContent = text;
+        }
+        svg.append(made);
+        return made;
+    };
+
+    function draw() {
+        svg.replaceChildren();
+        svg.toggleAttribute('hidden', spec === null);
+        if (spec === null || spec.x.length < 2) {
+            readoutElement.textContent = '';
+            return;
+        }
+        const width = Math.max(200, Math.round(svg.clientWidth || 600));
+        const height = Math.max(120, Math.round(svg.clientHeight || 240));
+        svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
+        const right = spec.scales.right ? width - RIGHT : width - 8;
+        const low = spec.x[0];
+        const high = spec.x[spec.x.length - 1];
+        const across = (mhz) => LEFT + ((mhz - low) / (high - low)) * (right - LEFT);
+        const scales = {left: scaleOf(spec.scales.left, TOP, height - BOTTOM)};
+        if (spec.scales.right) {
+            scales.right = scaleOf(spec.scales.right, TOP, height - BOTTOM);
+        }
+        for (const [from, to] of spec.bands || []) {
+            element('rect', {x: across(from), y: TOP, width: Math.max(1, across(to) - across(from)),
+                height: height - BOTTOM - TOP, class: 'left-out'});
+        }
+        // The scales: frequency below, ohms (or what the trace is) at the side.
+        const frequencies = niceTicks(low, high, Math.max(2, Math.floor((right - LEFT) / 90)));
+        const fStep = frequencies.length > 1 ? frequencies[1] - frequencies[0] : 1;
+        for (const f of frequencies) {
+            element('line', {x1: across(f), y1: TOP, x2: across(f), y2: height - BOTTOM,
+                class: 'grid'});
+            element('text', {x: across(f), y: height - 6, class: 'tick', 'text-anchor': 'middle'},
+                tickLabel(f, fStep));
+        }
+        // The units where no tick is labelled: below the left scale, and
+        // at the top of each side scale.
+        element('text', {x: LEFT - 4, y: height - 6, class: 'tick unit', 'text-anchor': 'end'},
+            'MHz');
+        for (const [side, scale] of Object.entries(scales)) {
+            const at = side === 'left' ? LEFT - 4 : right + 4;
+            for (const tick of scale.ticks) {
+                if (side === 'left') {
+                    element('line', {x1: LEFT, y1: scale.place(tick), x2: right,
+                        y2: scale.place(tick), class: tick === 0 ? 'axis' : 'grid'});
+                }
+                if (scale.place(tick) > TOP + 18) {
+                    element('text', {x: at, y: scale.place(tick) + 4, class: 'tick',
+                        'text-anchor': side === 'left' ? 'end' : 'start'}, scale.label(tick));
+                }
+            }
+            element('text', {x: at, y: TOP + 10, class: 'tick unit',
+                'text-anchor': side === 'left' ? 'end' : 'start'}, spec.scales[side].unit);
+        }
+        element('rect', {x: LEFT, y: TOP, width: right - LEFT, height: height - BOTTOM - TOP,
+            class: 'frame'});
+        // The traces, broken where a value is left out.
+        for (const trace of spec.traces) {
+            const scale = scales[trace.axis || 'left'];
+            let run = [];
+            const finish = () => {
+                if (run.length > 1) {
+                    element('polyline', {class: trace.className, points: run.join(' ')});
+                }
+                run = [];
+            };
+            trace.values.forEach((v, i) => {
+                if (v === null || !Number.isFinite(v) || (spec.scales[trace.axis || 'left'].log &&
+                    !(v > 0))) {
+                    finish();
+                } else {
+                    run.push(across(spec.x[i]).toFixed(1) + ',' + scale.place(v).toFixed(1));
+                }
+            });
+            finish();
+        }
+        for (const mark of spec.marks || []) {
+            if (mark.x >= low && mark.x <= high) {
+                element('line', {x1: across(mark.x), y1: TOP, x2: across(mark.x),
+                    y2: height - BOTTOM, class: mark.className});
+            }
+        }
+        if (cursor >= 0 && cursor < spec.x.length) {
+            element('line', {x1: across(spec.x[cursor]), y1: TOP, x2: across(spec.x[cursor]),
+                y2: height - BOTTOM, class: 'cursor'});
+            readoutElement.textContent = spec.readout(cursor);
+        } else {
+            readoutElement.textContent = '';
+        }
+        svg.plotFrame = {left: LEFT, right, low, high};
+    }
+
+    // The point nearest where the pointer is.
+    function pointAt(event) {
+        const frame = svg.plotFrame;
+        const box = svg.getBoundingClientRect();
+        if (!frame || spec === null || box.width === 0) {
+            return -1;
+        }
+        const inside = ((event.clientX - box.left) / box.width) * Number(svg.viewBox.baseVal.width);
+        const mhz = frame.low + ((inside - frame.left) / (frame.right - frame.left)) *
+            (frame.high - frame.low);
+        let best = 0;
+        spec.x.forEach((f, i) => {
+            if (Math.abs(f - mhz) < Math.abs(spec.x[best] - mhz)) {
+                best = i;
+            }
+        });
+        return best;
+    }
+    const follow = (event) => {
+        if (event.type === 'pointermove' && event.buttons === 0 && event.pointerType !== 'mouse') {
+            return;
+        }
+        const at = pointAt(event);
+        if (at >= 0 && at !== cursor) {
+            cursor = at;
+            draw();
+        }
+    };
+    svg.addEventListener('pointerdown', follow);
+    svg.addEventListener('pointermove', follow);
+    svg.addEventListener('keydown', (event) => {
+        if (spec === null || (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight')) {
+            return;
+        }
+        event.preventDefault();
+        const step = event.shiftKey ? 10 : 1;
+        cursor = Math.max(0, Math.min(spec.x.length - 1, (cursor < 0 ? 0 : cursor) +
+            (event.key === 'ArrowRight' ? step : -step)));
+        draw();
+    });
+    if (typeof ResizeObserver === 'function') {
+        let drawnWidth = 0;
+        new ResizeObserver(() => {
+            if (spec !== null && Math.round(svg.clientWidth) !== drawnWidth) {
+                drawnWidth = Math.round(svg.clientWidth);
+                draw();
+            }
+        }).observe(svg);
+    }
+
+    return {
+        // Draws spec (null: nothing); the cursor stays on its point when the
+        // frequencies stay the same.
+        draw(next) {
+            if (next === null || spec === null || next.x.length !== spec.x.length ||
+                next.x[0] !== spec.x[0]) {
+                cursor = -1;
+            }
+            spec = next;
+            draw();
+        },
+    };
+}
