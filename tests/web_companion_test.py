@@ -559,13 +559,15 @@ class Companion(unittest.TestCase):
         self.assertIn("15 ft 9 1/8 in", probes["printed"])
 
     def test_screenshots_were_taken(self):
-        for name in ("screenshots, desktop", "screenshots, phone"):
+        for name in ("screenshots, desktop", "screenshots, phone", "from the sweeps",
+                     "from the sweeps, phone"):
             self.assertIsNone(self.page[name].get("error"), name)
         # Each a picture made by this run, of the window or the element.
         shots = pathlib.Path(PAGE).resolve().parent
         for name, width in (("screenshot-desktop.png", 1440), ("screenshot-phone.png", 390),
                             ("screenshot-helpers.png", None),
-                            ("screenshot-phone-results.png", None)):
+                            ("screenshot-phone-results.png", None),
+                            ("screenshot-sweeps.png", None), ("screenshot-sweeps-phone.png", None)):
             with self.subTest(name):
                 path = shots / name
                 data = path.read_bytes()
