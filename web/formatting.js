@@ -35,6 +35,16 @@ export function spreadDecimals(value) {
     return Math.min(12, Math.max(0, 1 - Math.floor(Math.log10(Math.abs(value)))));
 }
 
+// A spread of frequency given in MHz, as the page writes it: in Hz below a
+// kHz, where a sweep places its resonances.
+export function frequencySpread(mhz) {
+    const hz = mhz * 1e6;
+    if (hz < 0.5) {
+        return 'below 1 Hz';
+    }
+    return hz < 999.5 ? Math.round(hz) + ' Hz' : (hz / 1000).toFixed(2) + ' kHz';
+}
+
 // Local date and time as the report and the file names write them:
 // 2026-12-25 10:36.
 export function stamp(date) {

@@ -10,7 +10,7 @@ import {
     clearSweep, format, loadSweep, readRecord, sweepAt, sweepImpedances, sweepOpenShort,
     sweepResonances, whenReady,
 } from './analysis_bridge.js';
-import {csvText, typedNumber} from './formatting.js';
+import {csvText, frequencySpread, typedNumber} from './formatting.js';
 import {download} from './report.js';
 import {focusConsole, typeAnswer} from './console_screen.js';
 import {currentRun, waitingForLine} from './program_run.js';
@@ -79,15 +79,6 @@ function seriesResonances() {
     }
     const length = feet();
     return sweepResonances(length > 0 ? length : 0).filter((r) => r.series === 1);
-}
-
-// A frequency's spread as the page writes it: in Hz below a kHz.
-export function frequencySpread(mhz) {
-    const hz = mhz * 1e6;
-    if (hz < 0.5) {
-        return 'below 1 Hz';
-    }
-    return hz < 1000 ? Math.round(hz) + ' Hz' : format(hz / 1000, 2) + ' kHz';
 }
 
 // What the program asks for, answer by answer, as the keyboard types it:

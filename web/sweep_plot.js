@@ -12,18 +12,20 @@ const RIGHT = 44;   // and the right one's, when there is one
 const TOP = 8;
 const BOTTOM = 22;  // the frequency labels
 
-// Steps of 1, 2 or 5 times a power of ten, about count of them over the
-// range low to high: the ticks of a scale.
+// Steps of 1, 2 or 5 times a power of ten, the nearest to count of them
+// over the range low to high: the ticks of a scale.
 export function niceTicks(low, high, count) {
     if (!(high > low)) {
         return [low];
     }
     const rough = (high - low) / count;
     const power = 10 ** Math.floor(Math.log10(rough));
-    const step = power * ([1, 2, 5, 10].find((m) => m * power >= rough) || 10);
+    const step = power * [1, 2, 5, 10].reduce((best, m) =>
+        (Math.abs(Math.log(m * power / rough)) < Math.abs(Math.log(best * power / rough)) ?
+            m : best));
     const ticks = [];
-    for (let tick = Math.ceil(low / step) * step; tick <= high + step * 1e-9; tick += step) {
-        ticks.push(Math.abs(tick) < step * 1e-9 ? 0 : tick);
+    for (let k = Math.ceil(low / step - 1e-9); k * step <= high + step * 1e-9; k++) {
+        ticks.push(k * step);
     }
     return ticks;
 }

@@ -9,12 +9,15 @@ import {describe, test} from 'node:test';
 
 import {answerWarning, readNumber} from '../../web/answer_check.js';
 import {chooseSize, screenOf} from '../../web/console_fit.js';
-import {csvText, feetAndInches, positiveNumber, spreadDecimals, stamp, typedNumber}
+import {
+    csvText, feetAndInches, frequencySpread, positiveNumber, spreadDecimals, stamp, typedNumber,
+}
     from '../../web/formatting.js';
 import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/line_editor.js';
 import {rowsText} from '../../web/line_wrap.js';
 import {linkModules} from '../../web/link_modules.mjs';
+import {niceTicks, tickLabel} from '../../web/sweep_plot.js';
 
 describe('wrapping the program\'s lines', () => {
     const zo = 'Zf1=49.576 +j -0.377     Zf2=50.388 +j -0.782';
@@ -170,6 +173,30 @@ describe('figures and dates', () => {
     });
     test('CSV quotes what needs it and ends lines with CR LF', () => {
         assert.equal(csvText([['a', 'b,c'], ['say "x"', '']]), 'a,"b,c"\r\n"say ""x""",\r\n');
+    });
+});
+
+describe('the sweep plots\' scales', () => {
+    test('ticks of 1, 2 or 5 times a power of ten, labelled to their step', () => {
+        const cases = [
+            [1, 40, 6, [5, 10, 15, 20, 25, 30, 35, 40], '5'],
+            [-210, 210, 4, [-200, -100, 0, 100, 200], '−200'],
+            [0.6461, 0.6549, 4, [0.648, 0.650, 0.652, 0.654], '0.648'],
+            [1.9, 2.05, 3, [1.9, 1.95, 2.0, 2.05], '1.90'],
+        ];
+        for (const [low, high, count, ticks, first] of cases) {
+            const got = niceTicks(low, high, count);
+            assert.equal(got.length, ticks.length, String(got));
+            got.forEach((tick, i) => assert.ok(Math.abs(tick - ticks[i]) < 1e-12, String(got)));
+            assert.equal(tickLabel(got[0], got[1] - got[0]), first);
+        }
+    });
+
+    test('a resonance\'s spread in Hz below a kHz', () => {
+        assert.equal(frequencySpread(0.0000042), '4 Hz');
+        assert.equal(frequencySpread(0.00000001), 'below 1 Hz');
+        assert.equal(frequencySpread(0.0009996), '1.00 kHz');
+        assert.equal(frequencySpread(0.00315), '3.15 kHz');
     });
 });
 
