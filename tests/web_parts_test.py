@@ -27,7 +27,8 @@ TO_LENGTH = typed(["20", "", "19.308", "25.841", "", "", "", "", "49.576", "-6.9
 # Every control a finger taps, with its size.
 TAP_TARGETS = """
 Array.from(document.querySelectorAll(
-    'button, select, input:not([type=radio]), textarea, summary, #finder fieldset label'))
+    'button, select, input:not([type=radio]):not([type=checkbox]), textarea, summary, ' +
+    '#finder fieldset label, label.check'))
     .filter((e) => e.offsetParent !== null && !e.closest('.xterm'))
     .map((e) => ({what: e.id || e.textContent.trim().slice(0, 30) || e.tagName,
                   height: e.getBoundingClientRect().height,

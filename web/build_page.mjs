@@ -32,6 +32,11 @@ function scriptText(text) {
     return text.replace(/<\/script/gi, '<\\/script').replace(/<!--/g, '<\\!--');
 }
 
+// The page's own script without its comment lines (a fifth of it), the
+// line naming each module kept: the sources keep them for their readers.
+const withoutCommentLines = (text) => text.split('\n')
+    .filter((line) => !/^\s*\/\//.test(line) || /^\/\/ [\w.-]+\.js$/.test(line)).join('\n');
+
 function styleText(text) {
     return text.replace(/<\/style/gi, '<\\/style');
 }
@@ -43,10 +48,10 @@ const parts = {
         .replace(/\/\/# sourceMappingURL=\S+\s*$/, '')),
     'coaxzo_module.js': scriptText(readFileSync(moduleJs, 'utf8')),
     'coaxzo_analysis.js': scriptText(readFileSync(analysisJs, 'utf8')),
-    'page.js': scriptText('(function () {\n' + linkModules(here, 'page_start.js')
-        .replace("'@VERSION@'", () => JSON.stringify(version)) + '})();\n'),
-    'page-boot.js': scriptText('(function () {\n' + linkModules(here, 'page_boot.js') +
-        '})();\n'),
+    'page.js': scriptText('(function () {\n' + withoutCommentLines(linkModules(here,
+        'page_start.js')).replace("'@VERSION@'", () => JSON.stringify(version)) + '})();\n'),
+    'page-boot.js': scriptText('(function () {\n' +
+        withoutCommentLines(linkModules(here, 'page_boot.js')) + '})();\n'),
 };
 
 // The first screen, as the program writes it before it first reads.
