@@ -1,9 +1,10 @@
 // The analyzer's own sweep files: the cable shorted, open, and terminated in
 // the resistor at its far end, as Touchstone files. This part reads them
-// through the analysis module, lists the resonances, plots R and X, gives
-// each answer a sweep can give with Type it, or all of them with Type all,
-// and sets the open/short cross-check beside the program's results. The
-// program still works out every result, from the answers as typed. Nothing
+// through the analysis module, lists the resonances, gives each answer a
+// sweep can give with Type it, or all of them with Type all, sets the
+// open/short cross-check beside the program's results, and plots the
+// shorted sweep and the cross-check against frequency. The program still
+// works out every result, from the answers as typed. Nothing
 // here starts until a file is opened; the files stay loaded from one
 // measurement to the next, what was typed from them does not.
 import {
@@ -23,8 +24,16 @@ const files = [null, null, null];  // per slot: {name, points, firstMhz, lastMhz
 let record = null;               // the run's record as the panel last read it
 let typedAll = () => {};         // hands the page where to take answers from
 let typed = [];                  // what was typed from the sweeps, for the report
-const sweepPlot = newPlot($('sweep-plot'), $('sweep-readout'));
-const checkPlot = newPlot($('sweep-check-plot'), $('sweep-check-readout'));
+let plots = null;                // made when the first file is opened
+
+// The shorted sweep's plot and the cross-check's.
+function plotsMade() {
+    if (plots === null) {
+        plots = {sweep: newPlot($('sweep-plot'), $('sweep-readout')),
+            check: newPlot($('sweep-check-plot'), $('sweep-check-readout'))};
+    }
+    return plots;
+}
 
 // ---------------------------------------------------------------------------
 // Reading the files
@@ -208,7 +217,7 @@ const sign = (value) => (value < 0 ? ' − j' : ' + j');
 // marked, and f0 once typed.
 function drawSweep(points, series) {
     if (points.length === 0) {
-        sweepPlot.draw(null);
+        plotsMade().sweep.draw(null);
         return;
     }
     const r = points.map((p) => p.r);
@@ -217,7 +226,7 @@ function drawSweep(points, series) {
     const log = $('sweep-log').checked;
     const positive = r.concat(z).filter((v) => v > 0);
     const both = rangeOf(r.concat(z, x), true);
-    sweepPlot.draw({
+    plotsMade().sweep.draw({
         x: points.map((p) => p.mhz),
         scales: log ? {left: {low: Math.min(...positive), high: Math.max(...positive), log: true,
             unit: 'ohm'}, right: {...rangeOf(x, true), unit: 'X'}} : {left: {...both, unit: 'ohm'}},
@@ -235,7 +244,7 @@ function drawSweep(points, series) {
 // out and shaded.
 function drawCheck(points) {
     if (points.length === 0) {
-        checkPlot.draw(null);
+        plotsMade().check.draw(null);
         $('sweep-check-controls').hidden = true;
         return;
     }
@@ -253,7 +262,7 @@ function drawCheck(points) {
         loss: {scales: {left: {...rangeOf(kept((p) => p.db_per_100ft)), unit: 'dB'}},
             traces: [{className: 'trace-r', values: kept((p) => p.db_per_100ft)}]},
     }[show];
-    checkPlot.draw({...shown, x: points.map((p) => p.mhz), bands: leftOutBands(points),
+    plotsMade().check.draw({...shown, x: points.map((p) => p.mhz), bands: leftOutBands(points),
         marks: f0() > 0 ? [{x: f0(), className: 'mark-f0'}] : [],
         readout: (i) => format(points[i].mhz, 5) + ' MHz: ' + (points[i].ill_conditioned === 1 ?
             'near a quarter-wave multiple, left out' : 'Zo ' + format(points[i].ro, 3) +
