@@ -1,6 +1,7 @@
 // What a sweep of the cable shows.
 #include "analysis/sweep_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -13,20 +14,31 @@ namespace {
 // take it.
 constexpr double kFeetPerMicrosecond = 299.792458 / 0.3048;
 
+// X's second derivative from the three points starting at a.
+double CurvatureAt(const std::vector<ImpedancePoint>& p, std::size_t a)
+{
+    const double left = (p[a + 1].x - p[a].x) / (p[a + 1].mhz - p[a].mhz);
+    const double right = (p[a + 2].x - p[a + 1].x) / (p[a + 2].mhz - p[a + 1].mhz);
+    return (right - left) / ((p[a + 2].mhz - p[a].mhz) / 2);
+}
+
 // How far linear interpolation of X between points i and i + 1 can put its
-// zero from the true one: X's curvature there, from the point on the
-// other side, over its slope.
+// zero from the true one: a chord's error, X's curvature times the product
+// of the distances to the two ends over twice its slope. The curvature is
+// the larger of those found on either side of the pair, as it changes
+// across it.
 double InterpolationSpread(const std::vector<ImpedancePoint>& p, std::size_t i, double mhz)
 {
     if (p.size() < 3)
         return 0;
-    const std::size_t a = i > 0 ? i - 1 : i, b = a + 1, c = a + 2;  // three points about i
-    const double left = (p[b].x - p[a].x) / (p[b].mhz - p[a].mhz);
-    const double right = (p[c].x - p[b].x) / (p[c].mhz - p[b].mhz);
-    const double curvature = (right - left) / ((p[c].mhz - p[a].mhz) / 2);
+    double curvature = 0;
+    if (i > 0)
+        curvature = std::fabs(CurvatureAt(p, i - 1));
+    if (i + 2 < p.size())
+        curvature = std::max(curvature, std::fabs(CurvatureAt(p, i)));
     const double slope = (p[i + 1].x - p[i].x) / (p[i + 1].mhz - p[i].mhz);
     const double spread =
-        std::fabs(curvature) * (mhz - p[i].mhz) * (p[i + 1].mhz - mhz) / 2 / std::fabs(slope);
+        curvature * (mhz - p[i].mhz) * (p[i + 1].mhz - mhz) / 2 / std::fabs(slope);
     return std::isfinite(spread) ? spread : 0;
 }
 

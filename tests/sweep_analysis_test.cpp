@@ -55,8 +55,9 @@ TEST(SweepAnalysis, TheShortedCablesResonancesCountedFromTheStart)
             SCOPED_TRACE(k + 1);
             EXPECT_EQ(series[k].half_waves, static_cast<int>(k) + 1);
             EXPECT_TRUE(series[k].counted_from_start);
-            // Within its own spread, and that spread small beside the step.
-            EXPECT_LE(std::fabs(series[k].mhz - kModel[k].mhz), series[k].plus_minus + 2e-6);
+            // Within its own spread (the model's figures are to 0.5 Hz), and
+            // that spread small beside the step.
+            EXPECT_LE(std::fabs(series[k].mhz - kModel[k].mhz), series[k].plus_minus + 0.5e-6);
             EXPECT_LT(series[k].plus_minus, 0.05);
             // The count's velocity factor is the phase velocity factor, to
             // 0.05 % (X is zero a little off a whole number of half waves,

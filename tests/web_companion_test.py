@@ -20,7 +20,7 @@ import sys
 import time
 import unittest
 
-from cable_model import C, Readings, rg58
+from cable_model import C, Readings, resonance, rg58
 from model_figures_test import answers as model_answers
 from screens import Binary, run
 from web_page_test import ENTER, F0, FN, FN2, SCENARIOS, in_page, in_terminal
@@ -496,6 +496,12 @@ class Companion(unittest.TestCase):
         third = [r for r in loaded["resonances"] if "3 half waves" in r]
         self.assertTrue(third, loaded["resonances"])
         self.assertLess(abs(float(third[0].split()[0]) - 19.244055), 0.00002, third)
+        # Each within its ± of the model's, give or take the last digit.
+        for k, shown in enumerate(loaded["resonances"], 1):
+            found = re.match(r"(\d+\.\d+) MHz ± (\d+) Hz", shown)
+            self.assertIsNotNone(found, shown)
+            error = abs(float(found.group(1)) - resonance(rg58(50), k, "x")) * 1e6
+            self.assertLessEqual(error, int(found.group(2)) + 0.5, shown)
         shown = {row["key"]: row["cells"][1] for row in result["probes"]["end"]["results"]}
         cable = rg58(50)
         within = lambda key, truth: self.assertLess(

@@ -36,13 +36,12 @@ export function spreadDecimals(value) {
 }
 
 // A spread of frequency given in MHz, as the page writes it: in Hz below a
-// kHz, where a sweep places its resonances.
+// kHz, where a sweep places its resonances; rounded up, as a ± must not
+// shrink in the writing.
 export function frequencySpread(mhz) {
     const hz = mhz * 1e6;
-    if (hz < 0.5) {
-        return 'below 1 Hz';
-    }
-    return hz < 999.5 ? Math.round(hz) + ' Hz' : (hz / 1000).toFixed(2) + ' kHz';
+    const up = (value) => Math.ceil(value * (1 - 1e-12));
+    return hz <= 1000 ? Math.max(1, up(hz)) + ' Hz' : (up(hz / 10) / 100).toFixed(2) + ' kHz';
 }
 
 // Local date and time as the report and the file names write them:

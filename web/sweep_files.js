@@ -118,7 +118,7 @@ function answerFor(asked, now) {
         const below = series.filter((r) => r.mhz < mhz).pop();
         const above = series.find((r) => r.mhz > mhz);
         const r = what === 'fn' ? below : above;
-        return r ? a(format(r.mhz, 5), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plus_minus)) :
+        return r ? a(format(r.mhz, 6), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plus_minus)) :
             no('The shorted sweep has no series resonance ' + (what === 'fn' ? 'below' : 'above') +
                 ' f0.');
     }
@@ -310,7 +310,7 @@ function refresh() {
     const series = seriesResonances();
     $('sweep-resonances').replaceChildren(...series.map((r) => {
         const item = document.createElement('li');
-        item.textContent = format(r.mhz, 5) + ' MHz ± ' + frequencySpread(r.plus_minus) +
+        item.textContent = format(r.mhz, 6) + ' MHz ± ' + frequencySpread(r.plus_minus) +
             ', R ' + format(r.r, 3) + ' ohm' + (r.half_waves > 0 ? ', ' + r.half_waves +
             (r.half_waves === 1 ? ' half wave' : ' half waves') +
             (r.counted_from_start === 1 ? ' (counted from the start)' : '') +

@@ -192,11 +192,12 @@ describe('the sweep plots\' scales', () => {
         }
     });
 
-    test('a resonance\'s spread in Hz below a kHz', () => {
-        assert.equal(frequencySpread(0.0000042), '4 Hz');
-        assert.equal(frequencySpread(0.00000001), 'below 1 Hz');
-        assert.equal(frequencySpread(0.0009996), '1.00 kHz');
-        assert.equal(frequencySpread(0.00315), '3.15 kHz');
+    test('a resonance\'s spread in Hz below a kHz, rounded up', () => {
+        for (const [mhz, written] of [[0.0000042, '5 Hz'], [0.000004, '4 Hz'],
+            [0.00000001, '1 Hz'], [0.0009996, '1000 Hz'], [0.00315, '3.15 kHz'],
+            [0.003151, '3.16 kHz']]) {
+            assert.equal(frequencySpread(mhz), written, String(mhz));
+        }
     });
 });
 
