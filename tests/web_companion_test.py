@@ -518,6 +518,15 @@ class Companion(unittest.TestCase):
         open_short = result["probes"]["after the run"]["openShort"]
         zo = float(re.search(r"Zo (\d+\.\d+)", open_short).group(1))
         self.assertLess(abs(zo / cable.impedance(20).real - 1), 0.005, open_short)
+        # Beside it the panel's corrected figures, which stand for the
+        # cable as the open/short ones do: Zo, the phase velocity factor,
+        # and the loss at its own frequency.
+        for pattern, within in ((r"With its corrections, .*\((-?\d+\.\d+) % apart on Ro", 0.5),
+                                (r"phase velocity factor at f0, .*?\((-?\d+\.\d+) % apart", 0.2),
+                                (r"with its correction, .*?\((-?\d+\.\d+) % apart", 5)):
+            found = re.search(pattern, open_short)
+            self.assertIsNotNone(found, (pattern, open_short))
+            self.assertLess(abs(float(found.group(1))), within, open_short)
         report = [t for n, t in result["probes"]["saved"].items() if n.endswith(".txt")][0]
         self.assertIn("shorted: rg58_50ft_short.s1p, 401 points", report)
         self.assertIn("Typed from them: fn, fn+2, bridge R at f1", report)

@@ -64,7 +64,7 @@ function update(target) {
     const shown = describe(record, target, typedBy());
     showPanel(shown, VERSION);
     updateHelpers(record, shown.close, target.ended);
-    updateSweeps(record);
+    updateSweeps(record, shown.close);
     showExtras(findings());  // what the helpers found, for the print
     if (shown.readings.length > 0 && target.answers.length > 0 &&
         (target.ended || target.keptAt !== target.answers.length)) {

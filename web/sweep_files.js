@@ -22,6 +22,7 @@ const SLOTS = ['shorted', 'open', 'terminated'];
 
 const files = [null, null, null];  // per slot: {name, points, firstMhz, lastMhz}
 let record = null;               // the run's record as the panel last read it
+let close = null;                // and the closeness worked out from it
 let typedAll = () => {};         // hands the page where to take answers from
 let typed = [];                  // what was typed from the sweeps, for the report
 let plots = null;                // made when the first file is opened
@@ -292,11 +293,38 @@ function crossCheck(points, series) {
     if (near === null) {
         return;
     }
+    const apart = (value, against) => {
+        const percent = (value / against - 1) * 100;
+        return format(Math.abs(percent) < 0.005 ? 0 : percent, 2) + ' % apart';
+    };
     let against = '';
     if (record !== null && record.known('Ro') && record.values.Ro > 0) {
         against = ' The bridge method gave Zo ' + format(record.values.Ro, 3) +
             sign(record.values.Xo) + format(Math.abs(record.values.Xo), 3) + ' ohm (' +
-            format((near.ro / record.values.Ro - 1) * 100, 2) + ' % apart on Ro).';
+            apart(near.ro, record.values.Ro) + ' on Ro).';
+    }
+    // The panel's corrected figures are the ones that stand for the cable
+    // itself, as the open/short figures do.
+    if (close !== null && Number.isFinite(close.roCorrected) && close.roCorrected > 0) {
+        against += ' With its corrections, Zo ' + format(close.roCorrected, 3) +
+            sign(close.xoCorrected) + format(Math.abs(close.xoCorrected), 3) + ' ohm (' +
+            apart(near.ro, close.roCorrected) + ' on Ro, ' +
+            format(near.xo - close.xoCorrected, 3) + ' ohm on Xo).';
+    }
+    if (close !== null && Number.isFinite(close.phaseVelf) && close.phaseVelf > 0) {
+        against += ' The phase velocity factor at f0, ' + format(close.phaseVelf, 4) + ' (' +
+            apart(near.phase_velf, close.phaseVelf) + ').';
+    }
+    const floss = record !== null && record.known('floss') ? record.values.floss : NaN;
+    const atLoss = kept.reduce((best, p) => (best === null ||
+        Math.abs(p.mhz - floss) < Math.abs(best.mhz - floss) ? p : best), null);
+    if (close !== null && Number.isFinite(close.lossCorrected) && close.lossCorrected > 0 &&
+        floss > 0 && atLoss !== null) {
+        against += ' The loss at ' + format(floss, 3) + ' MHz, ' +
+            format(close.lossCorrected, 3) + ' dB per 100 ft with its correction, against ' +
+            format(atLoss.db_per_100ft, 3) + ' from the open/short at ' +
+            format(atLoss.mhz, 3) + ' MHz (' + apart(atLoss.db_per_100ft, close.lossCorrected) +
+            ').';
     }
     line.textContent = 'Open/short at ' + format(near.mhz, 3) + ' MHz: Zo ' +
         format(near.ro, 3) + sign(near.xo) + format(Math.abs(near.xo), 3) +
@@ -335,9 +363,11 @@ function refresh() {
 // The part's face to the page
 // ---------------------------------------------------------------------------
 
-// The run's record as the panel read it.
-export function update(shownRecord) {
+// The run's record as the panel read it, and the closeness worked out
+// from it.
+export function update(shownRecord, shownClose) {
     record = shownRecord;
+    close = shownClose;
     if (files.some((file) => file !== null)) {
         refresh();
     }
@@ -392,6 +422,7 @@ export function saveSweeps(base) {
 // A new run: nothing typed from the sweeps yet; the files stay.
 export function reset() {
     record = null;
+    close = null;
     typed = [];
     if (files.some((file) => file !== null)) {
         refresh();
