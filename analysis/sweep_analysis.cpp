@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
+#include <vector>
 
 namespace analysis {
 
@@ -22,11 +24,45 @@ double CurvatureAt(const std::vector<ImpedancePoint>& p, std::size_t a)
     return (right - left) / ((p[a + 2].mhz - p[a].mhz) / 2);
 }
 
+// The scatter of the analyzer's noise on Γ about points i and i + 1, from
+// |Γ|, which changes slowly along a cable's sweep where Z swings through
+// resonances: its third differences over the points around take out its
+// slope and curvature and leave 20 times the noise's variance. Their
+// median, so that a point or two off does not count as noise. A sweep
+// without noise gives the little its shape leaves.
+double NoiseAbout(const std::vector<ImpedancePoint>& p, std::size_t i)
+{
+    constexpr std::size_t kReach = 8;
+    constexpr double kMedianOfNormal = 0.6745;  // of |error| / its scatter
+    const std::size_t from = i > kReach ? i - kReach : 0;
+    const std::size_t to = std::min(p.size(), i + kReach + 2);  // one past the last
+    std::vector<double> sizes;
+    for (std::size_t a = from; a + 3 < to; ++a) {
+        const double d = p[a + 3].s11 - 3 * p[a + 2].s11 + 3 * p[a + 1].s11 - p[a].s11;
+        if (std::isfinite(d))
+            sizes.push_back(std::fabs(d));
+    }
+    if (sizes.empty())
+        return 0;
+    const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
+    std::nth_element(sizes.begin(), middle, sizes.end());
+    return *middle / (kMedianOfNormal * std::sqrt(20.0));
+}
+
+// Twice the scatter (the 95 % of a normal error) that the noise on points
+// i and i + 1 leaves on R or X interpolated t of the way between them.
+double InterpolatedNoise(const std::vector<ImpedancePoint>& p, std::size_t i, double t)
+{
+    const double spread =
+        2 * NoiseAbout(p, i) * std::hypot((1 - t) * p[i].z_per_s11, t * p[i + 1].z_per_s11);
+    return std::isfinite(spread) ? spread : 0;
+}
+
 // How far linear interpolation of X between points i and i + 1 can put its
 // zero from the true one: a chord's error, X's curvature times the product
-// of the distances to the two ends over twice its slope. The curvature is
-// the larger of those found on either side of the pair, as it changes
-// across it.
+// of the distances to the two ends over twice its slope (the larger
+// curvature of either side of the pair, as it changes across it), and the
+// noise on the two points, over the slope.
 double InterpolationSpread(const std::vector<ImpedancePoint>& p, std::size_t i, double mhz)
 {
     if (p.size() < 3)
@@ -36,9 +72,11 @@ double InterpolationSpread(const std::vector<ImpedancePoint>& p, std::size_t i, 
         curvature = std::fabs(CurvatureAt(p, i - 1));
     if (i + 2 < p.size())
         curvature = std::max(curvature, std::fabs(CurvatureAt(p, i)));
-    const double slope = (p[i + 1].x - p[i].x) / (p[i + 1].mhz - p[i].mhz);
-    const double spread =
-        curvature * (mhz - p[i].mhz) * (p[i + 1].mhz - mhz) / 2 / std::fabs(slope);
+    const double step = p[i + 1].mhz - p[i].mhz;
+    const double t = (mhz - p[i].mhz) / step;
+    const double slope = std::fabs((p[i + 1].x - p[i].x) / step);
+    const double chord = curvature * (mhz - p[i].mhz) * (p[i + 1].mhz - mhz) / 2 / slope;
+    const double spread = chord + InterpolatedNoise(p, i, t) / slope;
     return std::isfinite(spread) ? spread : 0;
 }
 
@@ -57,6 +95,8 @@ std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep)
         z.mhz = s.hz / 1e6;
         z.r = sweep.reference_ohm * (nr * dr + ni * di) / d;
         z.x = sweep.reference_ohm * (ni * dr - nr * di) / d;
+        z.s11 = std::hypot(s.re, s.im);
+        z.z_per_s11 = 2 * sweep.reference_ohm / d;
         points.push_back(z);
     }
     return points;
@@ -77,10 +117,12 @@ InterpolatedImpedance ImpedanceAt(const std::vector<ImpedancePoint>& p, double m
     at.x = p[i].x + t * (p[i + 1].x - p[i].x);
     // The second difference over three points about i is the curvature
     // times the step squared; a chord's error is at most an eighth of it.
+    // The noise on the two points carries through as on a resonance.
     if (p.size() >= 3) {
         const std::size_t a = i + 2 < p.size() ? i : i - 1;
-        at.r_plus_minus = std::fabs(p[a].r - 2 * p[a + 1].r + p[a + 2].r) / 8;
-        at.x_plus_minus = std::fabs(p[a].x - 2 * p[a + 1].x + p[a + 2].x) / 8;
+        const double noise = InterpolatedNoise(p, i, t);
+        at.r_plus_minus = std::fabs(p[a].r - 2 * p[a + 1].r + p[a + 2].r) / 8 + noise;
+        at.x_plus_minus = std::fabs(p[a].x - 2 * p[a + 1].x + p[a + 2].x) / 8 + noise;
     }
     return at;
 }

@@ -17,6 +17,8 @@ struct ImpedancePoint {
     double mhz = 0;
     double r = 0;
     double x = 0;
+    double s11 = 0;        // |Γ|
+    double z_per_s11 = 0;  // |dZ / dΓ| = 2 R0 / |1 − Γ|^2: how far Γ's noise moves Z
 };
 
 // Z = R0 (1 + Γ) / (1 − Γ) at each point of the sweep.

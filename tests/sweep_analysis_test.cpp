@@ -68,6 +68,28 @@ TEST(SweepAnalysis, TheShortedCablesResonancesCountedFromTheStart)
     }
 }
 
+// An analyzer's noise (0.002 rms on each part of S11) moves a resonance by
+// kilohertz where the interpolation alone would say a few hundred hertz:
+// its ± takes the noise in, as the sweep itself shows it. A ± covering 95 %
+// may leave one of six outside, not far.
+TEST(SweepAnalysis, ANoisySweepsResonancesWithinTheirSpread)
+{
+    const Sweep sweep = ReadTouchstone(Example("rg58_50ft_short_noisy.s1p"), 1);
+    ASSERT_EQ(sweep.error, "");
+    const std::vector<SweepResonance> series = SeriesOf(FindResonances(ImpedancesOf(sweep)));
+    ASSERT_EQ(series.size(), 6u);
+    int outside = 0;
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        EXPECT_EQ(series[k].half_waves, static_cast<int>(k) + 1);
+        const double error = std::fabs(series[k].mhz - kModel[k].mhz);
+        outside += error > series[k].plus_minus;
+        EXPECT_LE(error, 1.5 * series[k].plus_minus);
+        EXPECT_LT(series[k].plus_minus, 0.02);
+    }
+    EXPECT_LE(outside, 1);
+}
+
 TEST(SweepAnalysis, ASweepStartingAboveTheFirstIsCountedFromItsSpacing)
 {
     // The shorted sweep from 15 MHz on: the third resonance is its first.
