@@ -146,14 +146,15 @@ function prefillCut() {
         return;
     }
     const {values, known} = record;
+    // A box the user is in is theirs, typed in or not yet.
     const velf = $('cut-velf');
-    if (!velf.dataset.edited) {
+    if (!velf.dataset.edited && document.activeElement !== velf) {
         const measured = measuredVelf();
         velf.value = Number.isFinite(measured) && known('velf') && values.velf !== 0 &&
             values.Ro > 0 ? format(measured, 4) : '';
     }
     const mhz = $('cut-mhz');
-    if (!mhz.dataset.edited && known('f0') && values.f0 > 0) {
+    if (!mhz.dataset.edited && document.activeElement !== mhz && known('f0') && values.f0 > 0) {
         mhz.value = format(values.f0, 3);
     }
 }
@@ -353,4 +354,9 @@ $('cut-form').addEventListener('input', (event) => {
     whenReady(cutNow);
 });
 $('cut-form').addEventListener('submit', (event) => event.preventDefault());
+// A box left untyped takes the measurement's figure it was kept from.
+$('cut-form').addEventListener('focusout', () => setTimeout(() => whenReady(() => {
+    prefillCut();
+    cutNow();
+}), 0));
 showWay();

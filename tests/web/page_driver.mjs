@@ -318,7 +318,10 @@ const STEPS = {
         context.seen = 0;
     },
     fill: async ({page}, step) => {
+        // In the box first, as a person is, so that the page leaves it to
+        // them; then what it held is replaced.
         for (const [selector, text] of Object.entries(step.fill)) {
+            await page.focus(selector);
             await page.$eval(selector, (element) => {
                 element.value = '';
             });
