@@ -93,6 +93,35 @@ double ImpedanceOffset(const LineRecord& line, double mhz, double k)
     return std::isfinite(offset) ? offset : 0;
 }
 
+}  // namespace
+
+// Near the k-th resonance, beta l = k pi + delta and Z = Zo tanh(alpha l +
+// j delta); to third order R = Ro (alpha l (1 + delta^2) + y delta), y the
+// conductor's share -Xo / Ro = alpha l / (k pi). Alpha l grows as sqrt(f),
+// delta by k pi / f, so R is lowest at delta = -3 / (4 k pi), where X's zero
+// stands at delta = y alpha l: about f (3/4 + (alpha l)^2) / (k pi)^2 apart,
+// the dielectric's share of the loss taking a little off. Fitted to the
+// model cables (RG-58, RG-213, RG-6 foam, LMR-400 and ladder line, 10 to
+// 200 ft, the first eight resonances), with alpha l = R / Ro there, it is
+// c f / k^2, c = 0.0744 + 0.165 (alpha l)^2 + 0.0093 / k^2, f being X's
+// zero, within 2.7 % (a constant 0.08 is off by up to 15 %).
+// What LowestROffset may leave of itself: 2.7 % on the model cables, and
+// the ensembles' band-middle phase figures want 5 %.
+constexpr double kLowestRLeft = 0.05;
+
+double LowestROffset(const LineRecord& line, double mhz, int k)
+{
+    const double number = static_cast<double>(k);
+    double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
+    if (!std::isfinite(alpha_l) || alpha_l < 0)
+        alpha_l = 0;
+    const double share =
+        (0.0744 + 0.165 * alpha_l * alpha_l + 0.0093 / (number * number)) / (number * number);
+    return share * mhz / (1 - share);  // mhz = X's zero (1 - share)
+}
+
+namespace {
+
 // One slot for each kind of reading that can limit a spread.
 constexpr std::size_t kLimits = kLimitCount;
 
@@ -304,10 +333,10 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
         case Placement::kXSignChange:
             return 0;
         case Placement::kBandMiddle:
-            return kLowestROffset / (number * number) * mhz -
+            return LowestROffset(line, mhz, k) -
                    ResonanceError(line, mhz, placement, resolutions).shift;
         case Placement::kFirstLowest:
-            return kLowestROffset / (number * number) * mhz;
+            return LowestROffset(line, mhz, k);
         case Placement::kImpedanceMiddle:
             return ImpedanceOffset(line, mhz, number);
     }
@@ -356,11 +385,12 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
 
     // Biases of where the resonances were read, on the velocity factor: each
     // resonance read lower than X = 0 lengthens or shortens the spacing by
-    // its own share. The lowest R lies below X = 0 by 0.08 / k^2; the
+    // its own share. The lowest R lies below X = 0 by LowestROffset; the
     // middle of a band of lowest R above its lowest by the lean of
     // ResonanceError, on average.
     const int k = ResonanceNumber(line);
     const double s = line.fnplus2 - line.fn;
+    double lowest_r_share = 0;  // of the bias: R's lowest lying below X's zero
     const std::pair<Placement, double> resonances[] = {
         {resolutions.fn_placement, line.fn}, {resolutions.fnplus2_placement, line.fnplus2}};
     for (std::size_t at = 0; at < 2; ++at) {
@@ -373,6 +403,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
             // edge: fn high by its half-width, fn+2 low by its own.
             low -= sign * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm);
         close.placement_bias += sign * low / s;
+        if (placement == Placement::kBandMiddle)
+            lowest_r_share += sign * LowestROffset(line, mhz, number) / s;
     }
     const std::complex<double> zo =
         CorrectedZo(line, std::isfinite(close.placement_bias) ? close.placement_bias : 0);
@@ -411,11 +443,13 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
 
     // What the dispersion's model leaves of the correction from group to
     // phase, about 3 % of it on the model cables, and of the correction for
-    // where the resonances were read, 15 % of it (the lowest R lies 0.078
-    // to 0.083 f / k^2 below X's zero, a band's middle leans 0.054 to
-    // 0.072 of the way ResonanceError says).
-    const double left =
-        std::hypot(0.03 * std::fabs(phase_over_group - 1), 0.15 * std::fabs(close.placement_bias));
+    // where the resonances were read: of R's lowest below X's zero, what
+    // LowestROffset leaves (kLowestRLeft), and of the rest 15 % (a band's
+    // middle leans 0.054 to 0.072 of the way ResonanceError says, and
+    // |Z|'s lowest is known as closely).
+    const double left = std::hypot(std::hypot(0.03 * std::fabs(phase_over_group - 1),
+                                              kLowestRLeft * std::fabs(lowest_r_share)),
+                                   0.15 * std::fabs(close.placement_bias - lowest_r_share));
     close.phase_velf_plus_minus =
         OutputSpread(line, Output::kVelf, resolutions,
                      phase_over_group / (1 + close.placement_bias), {left * close.phase_velf})

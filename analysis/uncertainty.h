@@ -111,9 +111,10 @@ struct Closeness {
     double dispersion_a = 0;
 };
 
-// How far R's lowest sits below X = 0 near the k-th resonance, as a
-// fraction of the frequency, times k^2.
-constexpr double kLowestROffset = 0.08;
+// How far R's lowest sits below X = 0 near the k-th resonance, in MHz, for
+// R's lowest read at mhz (see uncertainty.cpp): about 0.075 of X's zero
+// over k^2, more on a lossy line and at the first resonance.
+double LowestROffset(const LineRecord& line, double mhz, int k);
 
 // How a resonance reading near mhz, read as placement says, lies from
 // where it was meant to be read (the lowest R or |Z|, or X's zero): the sum
@@ -142,8 +143,8 @@ constexpr double kCovered = 0.95;
 
 // How far below X's zero, in MHz, the k-th resonance near mhz lies on
 // average when read as placement says: R's lowest lies below it by
-// 0.08 f / k^2, a band's middle above R's lowest (ResonanceError's shift),
-// |Z|'s lowest a few kHz below X's zero.
+// LowestROffset, a band's middle above R's lowest (ResonanceError's
+// shift), |Z|'s lowest a few kHz below X's zero.
 double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement,
                   const Resolutions& resolutions);
 
