@@ -1,6 +1,7 @@
 // Reading a Touchstone file.
 #include "analysis/touchstone.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
@@ -291,11 +292,14 @@ Sweep ReadTouchstone(const std::string& file, int ports)
         for (std::string_view word : Words(line)) {
             double number = 0;
             if (!Number(word, number)) {
-                const bool comma = word.find(',') != std::string_view::npos;
-                return fail(
-                    line_number,
-                    Said({"\"", word, "\" is not a number",
-                          comma ? " (a decimal comma: Touchstone files write a point)" : ""}));
+                // One comma is a decimal comma; more, values run together
+                // as a spreadsheet's CSV writes them.
+                const auto commas = std::count(word.begin(), word.end(), ',');
+                const char* why = commas == 1 ? " (a decimal comma: Touchstone files write a point)"
+                                  : commas > 1 ? " (values between commas: Touchstone files "
+                                                 "part them with spaces)"
+                                               : "";
+                return fail(line_number, Said({"\"", word, "\" is not a number", why}));
             }
             values.push_back({number, line_number});
         }

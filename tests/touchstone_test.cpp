@@ -108,6 +108,8 @@ TEST(Touchstone, MalformedFilesSayWhatAndWhere)
         {"a decimal comma", "# Hz S RI R 50\n1e6 0,1 0\n", 1,
          "Line 2: \"0,1\" is not a number "
          "(a decimal comma"},
+        {"values between commas, as CSV", "# Hz S RI R 50\n1e6,0.1,0\n", 1,
+         "Line 2: \"1e6,0.1,0\" is not a number (values between commas"},
         {"no option line", "! no options\n1e6 0.1 0\n", 1, "Line 2: data before the option line"},
         {"frequencies not rising", "# Hz S RI R 50\n2e6 0.1 0\n1e6 0.1 0\n", 1,
          "Line 3: the frequency 1000000.000000 is not above the one before"},
