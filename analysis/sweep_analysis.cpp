@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace analysis {
@@ -218,6 +220,97 @@ std::vector<OpenShortPoint> OpenShort(const std::vector<ImpedancePoint>& open,
         points.push_back(point);
     }
     return points;
+}
+
+namespace {
+
+// Student's t for 95 % two-sided with dof degrees of freedom: the
+// standard error's multiple that covers 95 % when the scatter is itself
+// found from a few points.
+double StudentT95(double dof)
+{
+    constexpr double kTable[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306,
+                                 2.262,  2.228, 2.201, 2.179, 2.160, 2.145, 2.131};
+    constexpr std::size_t kRows = sizeof kTable / sizeof kTable[0];
+    if (dof < 1)
+        return kTable[0];
+    if (dof <= static_cast<double>(kRows))
+        return kTable[static_cast<std::size_t>(dof) - 1];
+    return 1.96 + 2.4 / dof;  // within 0.01 of the true value from 15 on
+}
+
+// A straight line through (x, y) read at x = 0, and the 95 % reach of that
+// reading's error from the scatter about the line (0 with fewer than three
+// points).
+std::pair<double, double> LineAtZero(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const double n = static_cast<double>(x.size());
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        mx += x[i] / n;
+        my += y[i] / n;
+    }
+    double sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        sxy += (x[i] - mx) * (y[i] - my);
+    }
+    const double slope = sxx > 0 ? sxy / sxx : 0;
+    const double value = my - slope * mx;
+    if (x.size() < 3 || !(sxx > 0))
+        return {value, 0};
+    double left = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double miss = y[i] - (my + slope * (x[i] - mx));
+        left += miss * miss;
+    }
+    const double scatter = std::sqrt(left / (n - 2));
+    return {value, StudentT95(n - 2) * scatter * std::sqrt(1 / n + mx * mx / sxx)};
+}
+
+}  // namespace
+
+OpenShortFit OpenShortAt(const std::vector<OpenShortPoint>& points, double mhz)
+{
+    OpenShortFit fit;
+    std::size_t nearest = points.size();
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (!points[i].ill_conditioned &&
+            (nearest == points.size() ||
+             std::fabs(points[i].mhz - mhz) < std::fabs(points[nearest].mhz - mhz)))
+            nearest = i;
+    if (nearest == points.size())
+        return fit;
+    // The run of well-conditioned points about the nearest, within reach.
+    const double step = points.size() > 1 ? (points.back().mhz - points.front().mhz) /
+                                                static_cast<double>(points.size() - 1)
+                                          : 0;
+    const double reach = std::max(0.02 * mhz, 2.5 * step);
+    std::size_t first = nearest, last = nearest;
+    while (first > 0 && !points[first - 1].ill_conditioned &&
+           std::fabs(points[first - 1].mhz - mhz) <= reach)
+        --first;
+    while (last + 1 < points.size() && !points[last + 1].ill_conditioned &&
+           std::fabs(points[last + 1].mhz - mhz) <= reach)
+        ++last;
+    std::vector<double> x, ro, xo, db, velf;
+    for (std::size_t i = first; i <= last; ++i) {
+        x.push_back(points[i].mhz - mhz);
+        ro.push_back(points[i].ro);
+        xo.push_back(points[i].xo);
+        db.push_back(points[i].db_per_100ft);
+        velf.push_back(points[i].phase_velf);
+    }
+    fit.found = true;
+    fit.points = static_cast<int>(x.size());
+    fit.from_mhz = points[first].mhz;
+    fit.to_mhz = points[last].mhz;
+    fit.at.mhz = mhz;
+    std::tie(fit.at.ro, fit.ro_plus_minus) = LineAtZero(x, ro);
+    std::tie(fit.at.xo, fit.xo_plus_minus) = LineAtZero(x, xo);
+    std::tie(fit.at.db_per_100ft, fit.db_plus_minus) = LineAtZero(x, db);
+    std::tie(fit.at.phase_velf, fit.velf_plus_minus) = LineAtZero(x, velf);
+    return fit;
 }
 
 }  // namespace analysis

@@ -74,4 +74,19 @@ std::vector<OpenShortPoint> OpenShort(const std::vector<ImpedancePoint>& open,
                                       const std::vector<ImpedancePoint>& shorted, double feet,
                                       double half_wave_mhz);
 
+// The open/short figures at one frequency, from the well-conditioned
+// points near it: a straight line through each figure over the points
+// within 2 % of it (at least two steps either side), read there, with
+// twice its standard error from their scatter about the line, which an
+// analyzer's noise sets. Only points of the one well-conditioned run that
+// holds the point nearest mhz count. Not found when none is near.
+struct OpenShortFit {
+    bool found = false;
+    int points = 0;  // how many the line goes through
+    double from_mhz = 0, to_mhz = 0;
+    OpenShortPoint at;  // the figures at mhz
+    double ro_plus_minus = 0, xo_plus_minus = 0, db_plus_minus = 0, velf_plus_minus = 0;
+};
+OpenShortFit OpenShortAt(const std::vector<OpenShortPoint>& points, double mhz);
+
 }  // namespace analysis

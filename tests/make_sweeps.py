@@ -2,9 +2,9 @@
 model of cable_model.py, as a small vector analyzer saves a sweep of S11 at
 its port: a comment line, the option line, six decimals, CR LF. Shorted and
 open at the far end, and terminated in a 50 ohm resistor, over 1 to 40 MHz
-in 401 points; the shorted one again in 101 points as MHz and MA, and
-again in 401 points with noise on S11 as a real analyzer's (0.002 rms on
-each part, about -54 dB, from a fixed seed).
+in 401 points; the shorted one again in 101 points as MHz and MA; and the
+shorted and open ones again with noise on S11 as a real analyzer's (0.002
+rms on each part, about -54 dB, from fixed seeds).
 
 Usage: python3 tests/make_sweeps.py [--check]   (--check: the files in
 examples/ are what this makes)
@@ -49,15 +49,17 @@ def sweeps():
         s11 = reflection(CABLE.shorted(mhz))
         lines.append("%.6f %.6f %.6f" % (mhz, abs(s11), math.degrees(cmath.phase(s11))))
     files["rg58_50ft_short_101_ma.s1p"] = "\r\n".join(lines) + "\r\n"
-    noise = random.Random(2026)
-    lines = ["!File created by coaxzo's make_sweeps.py: 50 ft of RG-58 class cable, shorted "
-             "at the far end, with noise of 0.002 rms on each part of S11", "# Hz S RI R 50"]
-    for i in range(401):
-        mhz = START_MHZ + (STOP_MHZ - START_MHZ) * i / 400
-        s11 = reflection(CABLE.shorted(mhz)) + complex(noise.gauss(0, 0.002),
-                                                      noise.gauss(0, 0.002))
-        lines.append("%d %.6f %.6f" % (round(mhz * 1e6), s11.real, s11.imag))
-    files["rg58_50ft_short_noisy.s1p"] = "\r\n".join(lines) + "\r\n"
+    for end, seed in (("short", 2026), ("open", 2027)):
+        noise = random.Random(seed)
+        lines = ["!File created by coaxzo's make_sweeps.py: 50 ft of RG-58 class cable, "
+                 "%s at the far end, with noise of 0.002 rms on each part of S11"
+                 % {"short": "shorted", "open": "open"}[end], "# Hz S RI R 50"]
+        for i in range(401):
+            mhz = START_MHZ + (STOP_MHZ - START_MHZ) * i / 400
+            s11 = reflection(ends[end](mhz)) + complex(noise.gauss(0, 0.002),
+                                                       noise.gauss(0, 0.002))
+            lines.append("%d %.6f %.6f" % (round(mhz * 1e6), s11.real, s11.imag))
+        files["rg58_50ft_%s_noisy.s1p" % end] = "\r\n".join(lines) + "\r\n"
     return files
 
 

@@ -152,4 +152,55 @@ TEST(SweepAnalysis, OpenAndShortGiveTheCablesFigures)
     }
 }
 
+// At a frequency, a line through the well-conditioned points near it: on
+// the clean sweeps the model's figures, on noisy ones (0.002 rms on S11)
+// within the ± their scatter gives, which covers about 95 %: one of the
+// twelve may fall outside, not far.
+TEST(SweepAnalysis, OpenShortAtAFrequencyWithItsSpread)
+{
+    const struct {
+        double mhz, ro, xo, phase_velf, db;
+    } model[] = {{14, 50.71110, -0.69613, 0.650747, 1.66255},
+                 {20, 50.59499, -0.58295, 0.652240, 1.99440},
+                 {28, 50.50288, -0.49282, 0.653429, 2.36772}};
+    for (const char* kind : {"", "_noisy"}) {
+        SCOPED_TRACE(kind);
+        const Sweep open =
+            ReadTouchstone(Example(std::string("rg58_50ft_open") + kind + ".s1p"), 1);
+        const Sweep shorted =
+            ReadTouchstone(Example(std::string("rg58_50ft_short") + kind + ".s1p"), 1);
+        ASSERT_EQ(open.error, "");
+        ASSERT_EQ(shorted.error, "");
+        const std::vector<OpenShortPoint> points =
+            OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, kModel[0].mhz);
+        const bool noisy = *kind != 0;
+        int outside = 0;
+        for (const auto& m : model) {
+            SCOPED_TRACE(m.mhz);
+            const OpenShortFit fit = OpenShortAt(points, m.mhz);
+            ASSERT_TRUE(fit.found);
+            EXPECT_GE(fit.points, 5);
+            EXPECT_LE(fit.from_mhz, m.mhz);
+            EXPECT_GE(fit.to_mhz, m.mhz);
+            const double error[] = {fit.at.ro - m.ro, fit.at.xo - m.xo,
+                                    fit.at.phase_velf - m.phase_velf, fit.at.db_per_100ft - m.db};
+            const double spread[] = {fit.ro_plus_minus, fit.xo_plus_minus, fit.velf_plus_minus,
+                                     fit.db_plus_minus};
+            const double clean[] = {0.005, 0.005, 1e-5, 0.005};  // the files' six decimals
+            for (std::size_t i = 0; i < 4; ++i) {
+                SCOPED_TRACE(i);
+                if (!noisy) {
+                    EXPECT_LT(std::fabs(error[i]), clean[i]);
+                    continue;
+                }
+                outside += std::fabs(error[i]) > spread[i];
+                EXPECT_LE(std::fabs(error[i]), 2 * spread[i]);
+            }
+        }
+        if (noisy) {
+            EXPECT_LE(outside, 1);
+        }
+    }
+}
+
 }  // namespace

@@ -245,3 +245,9 @@ export const sweepAt = (slot, mhz) => sweepRows('at', module._coaxzo_sweep_at(sl
 // The open/short cross-check at each frequency of both sweeps.
 export const sweepOpenShort = (feet, halfWaveMhz) => sweepRows('open_short',
     module._coaxzo_sweep_open_short(feet, halfWaveMhz));
+
+// The open/short figures at mhz from a line through the well-conditioned
+// points near it, with their ±: {found, points, from_mhz, to_mhz, ro, xo,
+// db_per_100ft, phase_velf, and each one's _plus_minus}.
+export const sweepOpenShortAt = (feet, halfWaveMhz, mhz) => sweepRows('open_short_at',
+    module._coaxzo_sweep_open_short_at(feet, halfWaveMhz, mhz))[0];

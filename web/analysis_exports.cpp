@@ -292,7 +292,8 @@ std::string ContractText()
                                                        {"impedance", SweepRows::kImpedance},
                                                        {"resonance", SweepRows::kResonance},
                                                        {"open_short", SweepRows::kOpenShort},
-                                                       {"at", SweepRows::kAt}};
+                                                       {"at", SweepRows::kAt},
+                                                       {"open_short_at", SweepRows::kOpenShortAt}};
     for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
         text += (kind > 0 ? ",\"" : "\"") + std::string(kinds[kind].first) + "\":[";
         const std::vector<const char*>& items = SweepRowNames(kinds[kind].second);

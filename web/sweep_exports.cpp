@@ -48,6 +48,18 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
     static const std::vector<const char*> open_short = {
         "mhz", "ro", "xo", "db_per_100ft", "phase_velf", "ill_conditioned"};
     static const std::vector<const char*> at = {"inside", "r", "x", "r_plus_minus", "x_plus_minus"};
+    static const std::vector<const char*> open_short_at = {"found",
+                                                           "points",
+                                                           "from_mhz",
+                                                           "to_mhz",
+                                                           "ro",
+                                                           "xo",
+                                                           "db_per_100ft",
+                                                           "phase_velf",
+                                                           "ro_plus_minus",
+                                                           "xo_plus_minus",
+                                                           "db_plus_minus",
+                                                           "velf_plus_minus"};
     switch (kind) {
         case SweepRows::kRead:
             return read;
@@ -59,6 +71,8 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
             return open_short;
         case SweepRows::kAt:
             return at;
+        case SweepRows::kOpenShortAt:
+            return open_short_at;
     }
     return read;
 }
@@ -173,6 +187,29 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_open_short(double feet, double h
                                  p.ill_conditioned ? 1.0 : 0.0});
         ++row_count;
     }
+    return rows.data();
+}
+
+// The open/short figures at mhz, from a line through the well-conditioned
+// points near it (see OpenShortAt): one "open_short_at" row.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_open_short_at(double feet, double half_wave_mhz,
+                                                              double mhz)
+{
+    const OpenShortFit fit =
+        OpenShortAt(OpenShort(impedances[1], impedances[0], feet, half_wave_mhz), mhz);
+    rows = {fit.found ? 1.0 : 0.0,
+            static_cast<double>(fit.points),
+            fit.from_mhz,
+            fit.to_mhz,
+            fit.at.ro,
+            fit.at.xo,
+            fit.at.db_per_100ft,
+            fit.at.phase_velf,
+            fit.ro_plus_minus,
+            fit.xo_plus_minus,
+            fit.db_plus_minus,
+            fit.velf_plus_minus};
+    row_count = 1;
     return rows.data();
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-enum class SweepRows { kRead, kImpedance, kResonance, kOpenShort, kAt };
+enum class SweepRows { kRead, kImpedance, kResonance, kOpenShort, kAt, kOpenShortAt };
 
 // The items of one kind of row, in order.
 const std::vector<const char*>& SweepRowNames(SweepRows kind);

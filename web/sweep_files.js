@@ -9,9 +9,9 @@
 // measurement to the next, what was typed from them does not.
 import {
     clearSweep, format, loadSweep, readRecord, sweepAt, sweepImpedances, sweepOpenShort,
-    sweepResonances, whenReady,
+    sweepOpenShortAt, sweepResonances, whenReady,
 } from './analysis_bridge.js';
-import {csvText, frequencySpread, typedNumber} from './formatting.js';
+import {csvText, frequencySpread, spreadDecimals, typedNumber} from './formatting.js';
 import {download} from './report.js';
 import {focusConsole, typeAnswer} from './console_screen.js';
 import {currentRun, waitingForLine} from './program_run.js';
@@ -281,18 +281,26 @@ function openShortPoints(series) {
         sweepOpenShort(length, first.mhz / first.half_waves) : [];
 }
 
-// The cross-check at the point nearest f0 that is not near a quarter-wave
-// multiple, beside the program's own figures.
-function crossCheck(points, series) {
+// The cross-check at f0 (or, before it is typed, near the first half
+// wave), from a line through the well-conditioned points near it, beside
+// the program's own figures.
+function crossCheck(series) {
     const line = $('sweep-open-short');
     line.textContent = '';
-    const kept = points.filter((p) => p.ill_conditioned === 0);
-    const at = f0() > 0 ? f0() : (series.find((r) => r.half_waves > 0) || {mhz: NaN}).mhz;
-    const near = kept.reduce((best, p) => (best === null ||
-        Math.abs(p.mhz - at) < Math.abs(best.mhz - at) ? p : best), null);
-    if (near === null) {
+    const length = feet();
+    const first = series.find((r) => r.half_waves > 0);
+    if (files[0] === null || files[1] === null || !(length > 0) || !first) {
         return;
     }
+    const fitAt = (mhz) => sweepOpenShortAt(length, first.mhz / first.half_waves, mhz);
+    const near = fitAt(f0() > 0 ? f0() : first.mhz);
+    if (near.found !== 1) {
+        return;
+    }
+    // A ± below the last digit shown is left out: the figure holds to it.
+    const spread = (value, plusMinus, decimals) => format(value, decimals) +
+        (plusMinus >= 0.5 * 10 ** -decimals ? ' ± ' +
+            format(plusMinus, spreadDecimals(plusMinus)) : '');
     const apart = (value, against) => {
         const percent = (value / against - 1) * 100;
         return format(Math.abs(percent) < 0.005 ? 0 : percent, 2) + ' % apart';
@@ -316,20 +324,21 @@ function crossCheck(points, series) {
             apart(near.phase_velf, close.phaseVelf) + ').';
     }
     const floss = record !== null && record.known('floss') ? record.values.floss : NaN;
-    const atLoss = kept.reduce((best, p) => (best === null ||
-        Math.abs(p.mhz - floss) < Math.abs(best.mhz - floss) ? p : best), null);
+    const atLoss = floss > 0 ? fitAt(floss) : null;
     if (close !== null && Number.isFinite(close.lossCorrected) && close.lossCorrected > 0 &&
-        floss > 0 && atLoss !== null) {
+        atLoss !== null && atLoss.found === 1) {
         against += ' The loss at ' + format(floss, 3) + ' MHz, ' +
             format(close.lossCorrected, 3) + ' dB per 100 ft with its correction, against ' +
-            format(atLoss.db_per_100ft, 3) + ' from the open/short at ' +
-            format(atLoss.mhz, 3) + ' MHz (' + apart(atLoss.db_per_100ft, close.lossCorrected) +
-            ').';
+            spread(atLoss.db_per_100ft, atLoss.db_plus_minus, 3) + ' from the open/short (' +
+            apart(atLoss.db_per_100ft, close.lossCorrected) + ').';
     }
-    line.textContent = 'Open/short at ' + format(near.mhz, 3) + ' MHz: Zo ' +
-        format(near.ro, 3) + sign(near.xo) + format(Math.abs(near.xo), 3) +
-        ' ohm, phase velocity factor ' + format(near.phase_velf, 4) + ', loss ' +
-        format(near.db_per_100ft, 3) + ' dB per 100 ft.' + against;
+    line.textContent = 'Open/short at ' + format(f0() > 0 ? f0() : first.mhz, 3) +
+        ' MHz (a line through ' + near.points + (near.points === 1 ? ' point' : ' points') +
+        ', ' + format(near.from_mhz, 3) + ' to ' + format(near.to_mhz, 3) + ' MHz): Zo ' +
+        spread(near.ro, near.ro_plus_minus, 3) + sign(near.xo) +
+        spread(Math.abs(near.xo), near.xo_plus_minus, 3) + ' ohm, phase velocity factor ' +
+        spread(near.phase_velf, near.velf_plus_minus, 4) + ', loss ' +
+        spread(near.db_per_100ft, near.db_plus_minus, 3) + ' dB per 100 ft.' + against;
 }
 
 // Shows the resonances, the plots, the cross-check, and what Type it would
@@ -348,7 +357,7 @@ function refresh() {
     drawSweep(files[0] === null ? [] : sweepImpedances(0), series);
     const points = openShortPoints(series);
     drawCheck(points);
-    crossCheck(points, series);
+    crossCheck(series);
     const next = nextAnswer();
     const waiting = waitingForLine();
     $('sweep-next').textContent = next === null || files[0] === null ? '' :
