@@ -99,6 +99,12 @@ function placementWords(placements, typed) {
 
 const plusMinus = (value, spread) => value + (spread ? ' ± ' + spread : '');
 
+// Zo as the page writes it, 50.594 − j0.583 with each part's ± (already
+// written) after it.
+export const zoWords = (ro, xo, roSpread = '', xoSpread = '') =>
+    plusMinus(format(ro, 3), roSpread) + ' ' + (xo < 0 ? '−' : '+') + ' j' +
+    plusMinus(format(Math.abs(xo), 3), xoSpread);
+
 // The method's own biases, as corrections to the results shown, and the
 // phase velocity factor from the count of half waves.
 function corrections(results, close, placements) {
@@ -137,8 +143,7 @@ function corrections(results, close, placements) {
     }
     if (have('Ro') && Number.isFinite(close.xoCorrected)) {
         said.push('Zo with the resistor\'s mismatch and the line\'s loss taken out: ' +
-            format(close.roCorrected, 3) + ' ' + (close.xoCorrected < 0 ? '−' : '+') + ' j' +
-            plusMinus(format(Math.abs(close.xoCorrected), 3),
+            zoWords(close.roCorrected, close.xoCorrected, '',
                 formatSpread(close.xoCorrectedPlusMinus)) + ' ohm (the cable\'s own, as a ' +
             'line model fitted to both bridge readings gives it).');
     }

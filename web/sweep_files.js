@@ -11,10 +11,11 @@ import {
     clearSweep, format, loadSweep, readRecord, sweepAt, sweepImpedances, sweepOpenShort,
     sweepOpenShortAt, sweepResonances, whenReady,
 } from './analysis_bridge.js';
-import {csvText, frequencySpread, spreadDecimals, typedNumber} from './formatting.js';
+import {csvText, frequencySpread, typedNumber} from './formatting.js';
 import {download} from './report.js';
 import {focusConsole, typeAnswer} from './console_screen.js';
 import {currentRun, waitingForLine} from './program_run.js';
+import {formatSpread, zoWords} from './results_panel.js';
 import {newPlot} from './sweep_plot.js';
 
 const $ = (id) => document.getElementById(id);
@@ -195,7 +196,7 @@ function leftOutBands(points) {
 
 // The low and high of values, a little room either side.
 function rangeOf(values, symmetric = false) {
-    const finite = values.filter((v) => v !== null && Number.isFinite(v));
+    const finite = values.filter(Number.isFinite);
     if (finite.length === 0) {
         return {low: 0, high: 1};
     }
@@ -211,8 +212,6 @@ function rangeOf(values, symmetric = false) {
     const room = (high - low) * 0.08 || Math.abs(high) * 0.01 || 1;
     return {low: low - room, high: high + room};
 }
-
-const sign = (value) => (value < 0 ? ' − j' : ' + j');
 
 // The shorted sweep's R, |Z| and X against frequency, the resonances
 // marked, and f0 once typed.
@@ -266,56 +265,66 @@ function drawCheck(points) {
     plotsMade().check.draw({...shown, x: points.map((p) => p.mhz), bands: leftOutBands(points),
         marks: f0() > 0 ? [{x: f0(), className: 'mark-f0'}] : [],
         readout: (i) => format(points[i].mhz, 5) + ' MHz: ' + (points[i].ill_conditioned === 1 ?
-            'near a quarter-wave multiple, left out' : 'Zo ' + format(points[i].ro, 3) +
-            sign(points[i].xo) + format(Math.abs(points[i].xo), 3) + ' ohm, phase velocity ' +
+            'near a quarter-wave multiple, left out' : 'Zo ' + zoWords(points[i].ro,
+                points[i].xo) + ' ohm, phase velocity ' +
             'factor ' + format(points[i].phase_velf, 4) + ', loss ' +
             format(points[i].db_per_100ft, 3) + ' dB per 100 ft')});
 }
 
-// The open/short cross-check at every point of both sweeps, with the
-// length typed and the shorted sweep's resonances to count by.
-function openShortPoints(series) {
+// What the open/short cross-check takes: the length typed and the
+// frequency at which the cable is one half wave long, by the shorted
+// sweep's count; null without both sweeps, the length or a counted
+// resonance.
+function openShortLine(series) {
     const length = feet();
     const first = series.find((r) => r.half_waves > 0);
     return files[0] !== null && files[1] !== null && length > 0 && first ?
-        sweepOpenShort(length, first.mhz / first.half_waves) : [];
+        {length, halfWave: first.mhz / first.half_waves, first: first.mhz} : null;
+}
+
+// The open/short cross-check at every point of both sweeps.
+function openShortPoints(series) {
+    const line = openShortLine(series);
+    return line === null ? [] : sweepOpenShort(line.length, line.halfWave);
 }
 
 // The cross-check at f0 (or, before it is typed, near the first half
 // wave), from a line through the well-conditioned points near it, beside
 // the program's own figures.
 function crossCheck(series) {
-    const line = $('sweep-open-short');
-    line.textContent = '';
-    const length = feet();
-    const first = series.find((r) => r.half_waves > 0);
-    if (files[0] === null || files[1] === null || !(length > 0) || !first) {
+    $('sweep-open-short').textContent = '';
+    const line = openShortLine(series);
+    if (line === null) {
         return;
     }
-    const fitAt = (mhz) => sweepOpenShortAt(length, first.mhz / first.half_waves, mhz);
-    const near = fitAt(f0() > 0 ? f0() : first.mhz);
+    const at = f0() > 0 ? f0() : line.first;
+    const fitAt = (mhz) => sweepOpenShortAt(line.length, line.halfWave, mhz);
+    const near = fitAt(at);
     if (near.found !== 1) {
         return;
     }
     // A ± below the last digit shown is left out: the figure holds to it.
-    const spread = (value, plusMinus, decimals) => format(value, decimals) +
-        (plusMinus >= 0.5 * 10 ** -decimals ? ' ± ' +
-            format(plusMinus, spreadDecimals(plusMinus)) : '');
+    const shownSpread = (plusMinus, decimals) => (plusMinus >= 0.5 * 10 ** -decimals ?
+        formatSpread(plusMinus) : '');
+    const spread = (value, plusMinus, decimals) => {
+        const shown = shownSpread(plusMinus, decimals);
+        return format(value, decimals) + (shown ? ' ± ' + shown : '');
+    };
     const apart = (value, against) => {
         const percent = (value / against - 1) * 100;
         return format(Math.abs(percent) < 0.005 ? 0 : percent, 2) + ' % apart';
     };
     let against = '';
     if (record !== null && record.known('Ro') && record.values.Ro > 0) {
-        against = ' The bridge method gave Zo ' + format(record.values.Ro, 3) +
-            sign(record.values.Xo) + format(Math.abs(record.values.Xo), 3) + ' ohm (' +
+        against = ' The bridge method gave Zo ' + zoWords(record.values.Ro, record.values.Xo) +
+            ' ohm (' +
             apart(near.ro, record.values.Ro) + ' on Ro).';
     }
     // The panel's corrected figures are the ones that stand for the cable
     // itself, as the open/short figures do.
     if (close !== null && Number.isFinite(close.roCorrected) && close.roCorrected > 0) {
-        against += ' With its corrections, Zo ' + format(close.roCorrected, 3) +
-            sign(close.xoCorrected) + format(Math.abs(close.xoCorrected), 3) + ' ohm (' +
+        against += ' With its corrections, Zo ' + zoWords(close.roCorrected, close.xoCorrected) +
+            ' ohm (' +
             apart(near.ro, close.roCorrected) + ' on Ro, ' +
             format(near.xo - close.xoCorrected, 3) + ' ohm on Xo).';
     }
@@ -332,11 +341,11 @@ function crossCheck(series) {
             spread(atLoss.db_per_100ft, atLoss.db_plus_minus, 3) + ' from the open/short (' +
             apart(atLoss.db_per_100ft, close.lossCorrected) + ').';
     }
-    line.textContent = 'Open/short at ' + format(f0() > 0 ? f0() : first.mhz, 3) +
+    $('sweep-open-short').textContent = 'Open/short at ' + format(at, 3) +
         ' MHz (a line through ' + near.points + (near.points === 1 ? ' point' : ' points') +
         ', ' + format(near.from_mhz, 3) + ' to ' + format(near.to_mhz, 3) + ' MHz): Zo ' +
-        spread(near.ro, near.ro_plus_minus, 3) + sign(near.xo) +
-        spread(Math.abs(near.xo), near.xo_plus_minus, 3) + ' ohm, phase velocity factor ' +
+        zoWords(near.ro, near.xo, shownSpread(near.ro_plus_minus, 3),
+            shownSpread(near.xo_plus_minus, 3)) + ' ohm, phase velocity factor ' +
         spread(near.phase_velf, near.velf_plus_minus, 4) + ', loss ' +
         spread(near.db_per_100ft, near.db_plus_minus, 3) + ' dB per 100 ft.' + against;
 }

@@ -68,15 +68,15 @@ function scaleOf({low, high, log}, top, bottom) {
         (high - low || 1)) * (bottom - top), ticks, label: (t) => tickLabel(t, step)};
 }
 
-// One plot on its svg element. plot.draw(spec) draws:
-//   spec.x: frequencies (MHz), rising; spec.scales: {left, right?}, each
-//   {low, high, log, unit}; spec.traces: [{name, className, axis, values}],
-//   values beside x, null where left out; spec.marks: [{x, className}];
-//   spec.bands: [[fromMhz, toMhz]] drawn shaded (left out of the figures);
-//   spec.readout(i): the words for the point under the cursor.
+// One plot on its svg element. plot.draw(drawing) draws:
+//   drawing.x: frequencies (MHz), rising; drawing.scales: {left, right?}, each
+//   {low, high, log, unit}; drawing.traces: [{name, className, axis, values}],
+//   values beside x, null where left out; drawing.marks: [{x, className}];
+//   drawing.bands: [[fromMhz, toMhz]] drawn shaded (left out of the figures);
+//   drawing.readout(i): the words for the point under the cursor.
 // The words go to the readout element, which the page labels.
 export function newPlot(svg, readoutElement) {
-    let spec = null;
+    let drawing = null;
     let cursor = -1;  // the point under the cursor, or none
     const element = (name, attributes, text) => {
         const made = document.createElementNS(SVG, name);
@@ -92,23 +92,23 @@ export function newPlot(svg, readoutElement) {
 
     function draw() {
         svg.replaceChildren();
-        svg.toggleAttribute('hidden', spec === null);
-        if (spec === null || spec.x.length < 2) {
+        svg.toggleAttribute('hidden', drawing === null);
+        if (drawing === null || drawing.x.length < 2) {
             readoutElement.textContent = '';
             return;
         }
         const width = Math.max(200, Math.round(svg.clientWidth || 600));
         const height = Math.max(120, Math.round(svg.clientHeight || 240));
         svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
-        const right = spec.scales.right ? width - RIGHT : width - 8;
-        const low = spec.x[0];
-        const high = spec.x[spec.x.length - 1];
+        const right = drawing.scales.right ? width - RIGHT : width - 8;
+        const low = drawing.x[0];
+        const high = drawing.x[drawing.x.length - 1];
         const across = (mhz) => LEFT + ((mhz - low) / (high - low)) * (right - LEFT);
-        const scales = {left: scaleOf(spec.scales.left, TOP, height - BOTTOM)};
-        if (spec.scales.right) {
-            scales.right = scaleOf(spec.scales.right, TOP, height - BOTTOM);
+        const scales = {left: scaleOf(drawing.scales.left, TOP, height - BOTTOM)};
+        if (drawing.scales.right) {
+            scales.right = scaleOf(drawing.scales.right, TOP, height - BOTTOM);
         }
-        for (const [from, to] of spec.bands || []) {
+        for (const [from, to] of drawing.bands || []) {
             element('rect', {x: across(from), y: TOP, width: Math.max(1, across(to) - across(from)),
                 height: height - BOTTOM - TOP, class: 'left-out'});
         }
@@ -138,12 +138,12 @@ export function newPlot(svg, readoutElement) {
                 }
             }
             element('text', {x: at, y: TOP + 10, class: 'tick unit',
-                'text-anchor': side === 'left' ? 'end' : 'start'}, spec.scales[side].unit);
+                'text-anchor': side === 'left' ? 'end' : 'start'}, drawing.scales[side].unit);
         }
         element('rect', {x: LEFT, y: TOP, width: right - LEFT, height: height - BOTTOM - TOP,
             class: 'frame'});
         // The traces, broken where a value is left out.
-        for (const trace of spec.traces) {
+        for (const trace of drawing.traces) {
             const scale = scales[trace.axis || 'left'];
             let run = [];
             const finish = () => {
@@ -153,25 +153,25 @@ export function newPlot(svg, readoutElement) {
                 run = [];
             };
             trace.values.forEach((v, i) => {
-                if (v === null || !Number.isFinite(v) || (spec.scales[trace.axis || 'left'].log &&
+                if (v === null || !Number.isFinite(v) || (drawing.scales[trace.axis || 'left'].log &&
                     !(v > 0))) {
                     finish();
                 } else {
-                    run.push(across(spec.x[i]).toFixed(1) + ',' + scale.place(v).toFixed(1));
+                    run.push(across(drawing.x[i]).toFixed(1) + ',' + scale.place(v).toFixed(1));
                 }
             });
             finish();
         }
-        for (const mark of spec.marks || []) {
+        for (const mark of drawing.marks || []) {
             if (mark.x >= low && mark.x <= high) {
                 element('line', {x1: across(mark.x), y1: TOP, x2: across(mark.x),
                     y2: height - BOTTOM, class: mark.className});
             }
         }
-        if (cursor >= 0 && cursor < spec.x.length) {
-            element('line', {x1: across(spec.x[cursor]), y1: TOP, x2: across(spec.x[cursor]),
+        if (cursor >= 0 && cursor < drawing.x.length) {
+            element('line', {x1: across(drawing.x[cursor]), y1: TOP, x2: across(drawing.x[cursor]),
                 y2: height - BOTTOM, class: 'cursor'});
-            readoutElement.textContent = spec.readout(cursor);
+            readoutElement.textContent = drawing.readout(cursor);
         } else {
             readoutElement.textContent = '';
         }
@@ -182,15 +182,15 @@ export function newPlot(svg, readoutElement) {
     function pointAt(event) {
         const frame = svg.plotFrame;
         const box = svg.getBoundingClientRect();
-        if (!frame || spec === null || box.width === 0) {
+        if (!frame || drawing === null || box.width === 0) {
             return -1;
         }
         const inside = ((event.clientX - box.left) / box.width) * Number(svg.viewBox.baseVal.width);
         const mhz = frame.low + ((inside - frame.left) / (frame.right - frame.left)) *
             (frame.high - frame.low);
         let best = 0;
-        spec.x.forEach((f, i) => {
-            if (Math.abs(f - mhz) < Math.abs(spec.x[best] - mhz)) {
+        drawing.x.forEach((f, i) => {
+            if (Math.abs(f - mhz) < Math.abs(drawing.x[best] - mhz)) {
                 best = i;
             }
         });
@@ -209,19 +209,19 @@ export function newPlot(svg, readoutElement) {
     svg.addEventListener('pointerdown', follow);
     svg.addEventListener('pointermove', follow);
     svg.addEventListener('keydown', (event) => {
-        if (spec === null || (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight')) {
+        if (drawing === null || (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight')) {
             return;
         }
         event.preventDefault();
         const step = event.shiftKey ? 10 : 1;
-        cursor = Math.max(0, Math.min(spec.x.length - 1, (cursor < 0 ? 0 : cursor) +
+        cursor = Math.max(0, Math.min(drawing.x.length - 1, (cursor < 0 ? 0 : cursor) +
             (event.key === 'ArrowRight' ? step : -step)));
         draw();
     });
     if (typeof ResizeObserver === 'function') {
         let drawnWidth = 0;
         new ResizeObserver(() => {
-            if (spec !== null && Math.round(svg.clientWidth) !== drawnWidth) {
+            if (drawing !== null && Math.round(svg.clientWidth) !== drawnWidth) {
                 drawnWidth = Math.round(svg.clientWidth);
                 draw();
             }
@@ -229,14 +229,14 @@ export function newPlot(svg, readoutElement) {
     }
 
     return {
-        // Draws spec (null: nothing); the cursor stays on its point when the
+        // Draws drawing (null: nothing); the cursor stays on its point when the
         // frequencies stay the same.
         draw(next) {
-            if (next === null || spec === null || next.x.length !== spec.x.length ||
-                next.x[0] !== spec.x[0]) {
+            if (next === null || drawing === null || next.x.length !== drawing.x.length ||
+                next.x[0] !== drawing.x[0]) {
                 cursor = -1;
             }
-            spec = next;
+            drawing = next;
             draw();
         },
     };
