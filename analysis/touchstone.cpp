@@ -325,6 +325,8 @@ Sweep ReadTouchstone(const std::string& file, int ports)
             return fail(line, Said({"more than ", std::to_string(kMostSweepPoints),
                                     " points; the page reads no more than that"}));
         const double hz = values[first].number * options.hz_per_unit;
+        if (!std::isfinite(hz))
+            return fail(line, "a frequency too large for its unit");
         if (!(hz > previous)) {
             // A one-port reading of a line with a two-port point takes its
             // S21 for the next frequency.

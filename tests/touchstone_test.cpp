@@ -122,6 +122,8 @@ TEST(Touchstone, MalformedFilesSayWhatAndWhere)
          "Line 1: the option line holds \"Q\""},
         {"R without a resistance", "# Hz S RI R\n1e6 0.1 0\n", 1, "Line 1: the option line's R"},
         {"infinity", "# Hz S RI R 50\n1e6 inf 0\n", 1, "Line 2: \"inf\" is not a number"},
+        {"a frequency past the largest number once in Hz", "# GHz S RI R 50\n1e305 0.1 0\n", 1,
+         "Line 2: a frequency too large for its unit"},
         {"hexadecimal", "# Hz S RI R 50\n0x10 0.1 0\n", 1, "Line 2: \"0x10\" is not a number"},
         {"nothing", "! only a comment\n", 1, "The file holds no points."},
         {"no ports known", "# Hz S RI R 50\n1e6 0.1 0\n", 0, "The number of ports is not known"},
