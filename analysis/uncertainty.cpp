@@ -20,6 +20,7 @@
 //     velocity is lower by the factor 1 + Xo / (2 Ro).
 #include "analysis/uncertainty.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -268,13 +269,31 @@ double CoveringWidth(const std::vector<double>& half_widths, double shift, doubl
     return reach;
 }
 
-double SkinShare(double ro, double xo)
+double SkinShare(double ro, double xo, double tan_delta)
 {
-    const double r = -xo / ro;
-    if (!(ro > 0 && r > 0 && r < 0.1))
+    if (!(ro > 0 && xo < 0 && std::isfinite(tan_delta)))
         return kUnknown;
-    // y^2 + (r - 1) y + r = 0, the root near r.
-    return ((1 - r) - std::sqrt((1 - r) * (1 - r) - 4 * r)) / 2;
+    const std::complex<double> w = std::complex<double>(ro, xo) * std::complex<double>(ro, xo) *
+                                   std::complex<double>(1, -tan_delta);
+    // w = Zinf^2 (1 + 2y) - 2j y Zinf^2, so -Im w / Re w = 2y / (1 + 2y).
+    const double r = -w.imag() / w.real();
+    if (!(r > 0 && r < 0.2))
+        return kUnknown;
+    return r / (2 * (1 - r));
+}
+
+double LossTangentFor(double velf)
+{
+    // Polyethylene: permittivity 2.25, loss tangent 2e-4. A line's
+    // effective permittivity 1/VF^2 mixes it with air; the share of the
+    // field's energy in the polyethylene is (e - 1) e_pe / (e (e_pe - 1)).
+    constexpr double kPolyethylene = 2.25;
+    constexpr double kPolyethyleneTangent = 2e-4;
+    if (!(velf > 0 && velf <= 1))
+        return kPolyethyleneTangent;
+    const double e = 1 / (velf * velf);
+    const double share = (e - 1) * kPolyethylene / (e * (kPolyethylene - 1));
+    return kPolyethyleneTangent * std::clamp(share, 0.0, 1.0);
 }
 
 // A reading typed as the middle of the frequencies at which the display
@@ -367,6 +386,40 @@ int ResonanceNumber(const LineRecord& line)
     return k > 1e6 ? 1000000 : static_cast<int>(k);
 }
 
+namespace {
+
+// What the dispersion's model leaves of the correction from group to phase
+// velocity, once the dielectric's share of Zo's angle is taken out.
+constexpr double kDispersionLeft = 0.01;
+
+// The corrected Zo and the dispersion it gives, for the resonances' spacing
+// reading high by placement_bias and a dielectric of loss tangent
+// tan_delta.
+struct Corrected {
+    std::complex<double> zo;
+    double a = kUnknown;                 // in v(f) = v_inf / (1 + a / sqrt(f))
+    double phase_over_group = kUnknown;  // at f0
+};
+
+// The spacing of fn and fn+2 measures the group velocity between them; a
+// skin-effect line's phase velocity is v_inf / (1 + a / sqrt(f)), so that
+// f / v(f) = (f + a sqrt(f)) / v_inf and one half wave more from fn to
+// fn+2 gives v_inf = VF (1 + a (sqrt(fn+2) - sqrt(fn)) / spacing), a /
+// sqrt(f0) being the skin share of the corrected Zo.
+Corrected Correct(const LineRecord& line, double placement_bias, double tan_delta)
+{
+    Corrected corrected;
+    corrected.zo = CorrectedZo(line, placement_bias, tan_delta);
+    corrected.a =
+        SkinShare(corrected.zo.real(), corrected.zo.imag(), tan_delta) * std::sqrt(line.f0);
+    const double v_infinite_over_velf =
+        1 + corrected.a * (std::sqrt(line.fnplus2) - std::sqrt(line.fn)) / (line.fnplus2 - line.fn);
+    corrected.phase_over_group = v_infinite_over_velf / (1 + corrected.a / std::sqrt(line.f0));
+    return corrected;
+}
+
+}  // namespace
+
 Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutions)
 {
     Closeness close;
@@ -406,34 +459,33 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
         if (placement == Placement::kBandMiddle)
             lowest_r_share += sign * LowestROffset(line, mhz, number) / s;
     }
-    const std::complex<double> zo =
-        CorrectedZo(line, std::isfinite(close.placement_bias) ? close.placement_bias : 0);
+    const double bias = std::isfinite(close.placement_bias) ? close.placement_bias : 0;
+    const double tan_delta = LossTangentFor(line.velf);
+    const Corrected taken = Correct(line, bias, tan_delta);
+    const std::complex<double> zo = taken.zo;
     close.Ro_corrected = zo.real();
     close.Xo_corrected = zo.imag();
-    // What the model leaves is under 0.3 % of Xo on the model cables; the
+    // The dielectric's loss tangent is taken, not read: what the
+    // corrections move by for one that much higher is part of the doubt.
+    const Corrected other = Correct(line, bias, tan_delta * (1 + kLossTangentDoubt));
+    // What the model leaves is under 0.1 % of Xo on the model cables; the
     // correction for where the resonances were read, known to 15 %, moves
     // the electrical length the model is given (a third of it, to cover the
     // lean of a band's middle on a coarse display as well).
-    std::vector<double> left_by_model = {0.003 * std::fabs(zo.imag())};
-    if (std::isfinite(close.placement_bias) && close.placement_bias != 0) {
-        const double moved = CorrectedZo(line, 1.3 * close.placement_bias).imag();
+    std::vector<double> left_by_model = {0.001 * std::fabs(zo.imag()),
+                                         std::fabs(other.zo.imag() - zo.imag())};
+    if (bias != 0) {
+        const double moved = CorrectedZo(line, 1.3 * bias, tan_delta).imag();
         left_by_model.push_back(std::fabs(moved - zo.imag()));
     }
     close.Xo_corrected_plus_minus =
         OutputSpread(line, Output::kXo, resolutions, 1, left_by_model).plus_minus;
-    // The spacing of fn and fn+2 measures the group velocity between them;
-    // a skin-effect line's phase velocity is v_inf / (1 + a / sqrt(f)), so
-    // that f / v(f) = (f + a sqrt(f)) / v_inf and one half wave more from
-    // fn to fn+2 gives v_inf = VF (1 + a (sqrt(fn+2) - sqrt(fn)) / spacing),
-    // a / sqrt(f0) being the skin share of the corrected Zo.
-    const double a = SkinShare(zo.real(), zo.imag()) * std::sqrt(line.f0);
-    close.dispersion_a = a;
-    const double v_infinite_over_velf =
-        1 + a * (std::sqrt(line.fnplus2) - std::sqrt(line.fn)) / (line.fnplus2 - line.fn);
-    const double phase_over_group = v_infinite_over_velf / (1 + a / std::sqrt(line.f0));
+    const double phase_over_group = taken.phase_over_group;
+    close.dispersion_a = taken.a;
     close.group_bias = 1 / phase_over_group - 1;
     close.phase_velf = line.velf / (1 + close.placement_bias) * phase_over_group;
     close.phase_degrees = line.degrees * (1 + close.placement_bias) / phase_over_group;
+    const double dielectric_left = std::fabs(other.phase_over_group / phase_over_group - 1);
 
     // R = Zo tanh(alpha l), taken as Zo alpha l.
     const double x = line.Ri / line.Ro;
@@ -442,21 +494,23 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     close.loss_corrected = LossDbPer100Ft(line) * nepers / x;
 
     // What the dispersion's model leaves of the correction from group to
-    // phase, about 3 % of it on the model cables, and of the correction for
+    // phase (kDispersionLeft), and of the correction for
     // where the resonances were read: of R's lowest below X's zero, what
     // LowestROffset leaves (kLowestRLeft), and of the rest 15 % (a band's
     // middle leans 0.054 to 0.072 of the way ResonanceError says, and
     // |Z|'s lowest is known as closely).
-    const double left = std::hypot(std::hypot(0.03 * std::fabs(phase_over_group - 1),
+    const double left = std::hypot(std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1),
                                               kLowestRLeft * std::fabs(lowest_r_share)),
                                    0.15 * std::fabs(close.placement_bias - lowest_r_share));
     close.phase_velf_plus_minus =
         OutputSpread(line, Output::kVelf, resolutions,
-                     phase_over_group / (1 + close.placement_bias), {left * close.phase_velf})
+                     phase_over_group / (1 + close.placement_bias),
+                     {left * close.phase_velf, dielectric_left * close.phase_velf})
             .plus_minus;
     close.phase_degrees_plus_minus =
         OutputSpread(line, Output::kDegrees, resolutions,
-                     (1 + close.placement_bias) / phase_over_group, {left * close.phase_degrees})
+                     (1 + close.placement_bias) / phase_over_group,
+                     {left * close.phase_degrees, dielectric_left * close.phase_degrees})
             .plus_minus;
     // The correction leaves about a third of itself on a lossy line.
     close.loss_corrected_plus_minus =

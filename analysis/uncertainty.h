@@ -129,10 +129,22 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
                             const Resolutions& resolutions);
 
 // A skin-effect conductor's share of the line's impedance at one frequency,
-// y = R / (2 omega L), from Zo there: Zo = Zinf (1 + y (1 - j) + j y^2)
-// to second order, so -Xo / Ro = (y - y^2) / (1 + y). The phase velocity
-// there is v_inf / (1 + y). Not a number unless Xo < 0 < Ro.
-double SkinShare(double ro, double xo);
+// y = R / (2 omega L), from Zo there over a dielectric of loss tangent
+// tan_delta: Zo^2 (1 - j tan_delta) = Zinf^2 (1 + 2y (1 - j)), so the
+// dielectric's loss turns Zo's angle the other way from the conductor's.
+// The phase velocity there is v_inf / (1 + y). Not a number unless the
+// conductor's share is positive and small.
+double SkinShare(double ro, double xo, double tan_delta);
+
+// The loss tangent of a cable's dielectric, from its velocity factor: that
+// of polyethylene in the share of the line's field that runs in it, all of
+// it in solid polyethylene (VF 0.66), half in a foam of VF 0.85, a third in
+// window line, a tenth on open wire. Nothing the user reads tells it.
+double LossTangentFor(double velf);
+
+// How far the loss tangent of a real cable's dielectric may stand from
+// LossTangentFor's, as a share of it: polyethylenes run from 1 to 3e-4.
+constexpr double kLossTangentDoubt = 0.5;
 
 // How far from zero the share (0.95 for 95 %) of a sum of uniform errors of
 // these half-widths, all moved by shift, lies.

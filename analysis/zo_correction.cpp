@@ -22,21 +22,24 @@ constexpr double kPi = 3.14159265358979323846;
 struct Line {
     Complex zo0;  // at f0
     double f0 = 0;
-    double theta0 = 0;    // phase length at f0, radians
-    double per_mhz = 0;   // how fast it grows with frequency (from the resonances' spacing)
-    double alpha_l0 = 0;  // loss at f0, nepers
+    double theta0 = 0;     // phase length at f0, radians
+    double per_mhz = 0;    // how fast it grows with frequency (from the resonances' spacing)
+    double alpha_l0 = 0;   // loss at f0, nepers
+    double tan_delta = 0;  // the dielectric's
 };
 
-// Zo at mhz: a skin-effect conductor's share y grows as 1 / sqrt(f), and
-// Zo(f) = Zinf (1 + y (1 - j) + j y^2).
+// Zo at mhz: a skin-effect conductor's share y grows as 1 / sqrt(f), the
+// dielectric's loss tangent stays, and Zo(f)^2 (1 - j tan_delta) =
+// Zinf^2 (1 + 2y (1 - j)).
 Complex ZoAt(const Line& line, double mhz)
 {
-    const double y0 = SkinShare(line.zo0.real(), line.zo0.imag());
+    const double y0 = SkinShare(line.zo0.real(), line.zo0.imag(), line.tan_delta);
     if (!std::isfinite(y0))
         return line.zo0;
-    const double infinite = line.zo0.real() / (1 + y0);
+    const double infinite_squared =
+        (line.zo0 * line.zo0 * Complex(1, -line.tan_delta)).real() / (1 + 2 * y0);
     const double y = y0 * std::sqrt(line.f0 / mhz);
-    return infinite * Complex(1 + y, y * y - y);
+    return std::sqrt(infinite_squared * Complex(1 + 2 * y, -2 * y) / Complex(1, -line.tan_delta));
 }
 
 // tanh of the propagation constant times the length at mhz.
@@ -61,7 +64,7 @@ Complex SecondReading(const Line& line, double f1, Complex z1, double f2)
 
 }  // namespace
 
-Complex CorrectedZo(const LineRecord& line, double spacing_bias)
+Complex CorrectedZo(const LineRecord& line, double spacing_bias, double tan_delta)
 {
     const Complex unknown(std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::quiet_NaN());
@@ -72,6 +75,7 @@ Complex CorrectedZo(const LineRecord& line, double spacing_bias)
     const Complex z2(line.Rf2, line.Xf2);
     Line model;
     model.f0 = line.f0;
+    model.tan_delta = tan_delta;
     model.per_mhz = 2 * kPi * (1 + spacing_bias) / line.flambda;
     // The phase length: the group length from the spacing, made the phase
     // one by Zo's angle; only its place within a half turn matters here.

@@ -15,12 +15,13 @@
 
 namespace analysis {
 
-// The Zo at f0 of a skin-effect line, Zo(f) = Zinf + D (1 - j) / sqrt(f),
+// The Zo at f0 of a skin-effect line over a dielectric of loss tangent
+// tan_delta, Zo(f)^2 (1 - j tan_delta) = Zinf^2 (1 + D (1 - j) / sqrt(f)),
 // and a resistor at its end, that give both bridge readings, found from the
 // program's Zo; its loss from Ri (or from Zo's angle before Ri is read), its
 // electrical length from the resonances, their spacing made smaller by
 // spacing_bias (the fraction it reads high by where they were read). Not a
 // number when the record does not tell them, or when no such line is found.
-std::complex<double> CorrectedZo(const LineRecord& line, double spacing_bias);
+std::complex<double> CorrectedZo(const LineRecord& line, double spacing_bias, double tan_delta);
 
 }  // namespace analysis

@@ -1,6 +1,7 @@
 """Whether each ± the page shows means what it says: over ensembles of model
-cables (cable_model.py; each with its length within 1 %, Zo within 2 % and
-loss within 10 % of the class's), read by a careful user at the
+cables (cable_model.py; each with its length within 1 %, Zo within 2 %,
+loss within 10 % and its dielectric's loss tangent within 50 % of the
+class's), read by a careful user at the
 resolutions the page offers, each ± must cover the errors it claims to.
 
 The figures the program prints (VF, degrees, loss) are against what exact
@@ -120,7 +121,8 @@ def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
     code = {"x": "x", "middle": "middle", "impedance": "impedance"}[placement]
     for _ in range(samples):
         cable = Cable(zo * (1 + rng.uniform(-0.02, 0.02)), vf,
-                      db * (1 + rng.uniform(-0.1, 0.1)), tan_delta,
+                      db * (1 + rng.uniform(-0.1, 0.1)),
+                      tan_delta * (1 + rng.uniform(-0.5, 0.5)),
                       feet * (1 + rng.uniform(-0.01, 0.01)))
         cable.nominal = zo
         state = rng.getstate()

@@ -176,6 +176,28 @@ TEST_P(ModelCable, PhaseVelocityFactorAndLossCorrected)
 INSTANTIATE_TEST_SUITE_P(RG58, ModelCable, ::testing::ValuesIn(kModels),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The conductor's share of Zo's angle, with the dielectric's taken out:
+// the model cables' Zo at 20 MHz and the share y = R / (2 omega L) they were
+// made with (RG-58 class, RG-6 foam, 450 ohm ladder line). The dielectric
+// turns Zo's angle back by tan(delta) / 2, a hundredth of the whole on
+// RG-58 and a thirtieth on ladder line.
+TEST(Dispersion, SkinShareTakesOutTheDielectric)
+{
+    const struct {
+        double ro, xo, tan_delta, y;
+    } cases[] = {
+        {50.59498688821947, -0.5829546103737044, 2e-4, 0.011900212861799521},
+        {75.48924687815136, -0.48229823853392023, 1e-4, 0.006523244530971844},
+        {450.76872220621345, -0.7448384985030422, 1e-4, 0.0017081950248245068},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(SkinShare(c.ro, c.xo, c.tan_delta), c.y, 1e-6 * c.y) << c.ro;
+    // Solid polyethylene's, half of it in foam, less in window line.
+    EXPECT_DOUBLE_EQ(LossTangentFor(0.66), 2e-4);
+    EXPECT_NEAR(LossTangentFor(0.85), 1e-4, 2e-6);
+    EXPECT_NEAR(LossTangentFor(0.91), 0.62e-4, 1e-6);
+}
+
 TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
 {
     for (const ModelCase& model : {kModels[0], kModels[1]}) {
