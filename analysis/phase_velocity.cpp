@@ -72,13 +72,14 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     count.at_fnplus2 = CountVelocityFactor(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1));
     // The tape and the frequency each err within half a step; the
     // corrections are first-order, and a fifth of each is left as doubt.
-    std::vector<double> halves = {resolutions.tape_ft / 2 / line.Feet,
-                                  std::fabs(fn / line.fn - 1) / 5, std::fabs(fn_past) / 5};
-    for (const std::vector<double>* part : {&fn_error.display, &fn_error.lean}) {
-        for (double half : *part)
-            halves.push_back(half / line.fn);
-    }
-    count.plus_minus = count.at_fn * CoveringWidth(halves, 0, kCovered);
+    std::vector<Mixture> errors;
+    for (double half : {resolutions.tape_ft / 2 / line.Feet, std::fabs(fn / line.fn - 1) / 5,
+                        std::fabs(fn_past) / 5})
+        errors.push_back({{1, 0, half}});
+    for (double half : fn_error.lean)
+        errors.push_back({{1, 0, half / line.fn}});
+    errors.push_back(Scaled(fn_error.display, 1 / line.fn));
+    count.plus_minus = count.at_fn * CoveringWidth(errors, 0, kCovered);
     return count;
 }
 

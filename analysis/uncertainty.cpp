@@ -123,13 +123,27 @@ double LowestROffset(const LineRecord& line, double mhz, int k)
 
 namespace {
 
+// How far from zero a mixture's error can lie; not a number if any of its
+// pieces is unknown.
+double Reach(const Mixture& mixture)
+{
+    double reach = 0;
+    for (const Piece& piece : mixture) {
+        const double farthest = std::fabs(piece.centre) + std::fabs(piece.half);
+        if (!std::isfinite(farthest) || !std::isfinite(piece.weight))
+            return kUnknown;
+        reach = std::max(reach, farthest);
+    }
+    return reach;
+}
+
 // One slot for each kind of reading that can limit a spread.
 constexpr std::size_t kLimits = kLimitCount;
 
 // What the readings of one kind do to one result: the half-widths of the
 // uniform errors they add, and the shift of their middle.
 struct Contribution {
-    std::vector<double> half_widths;
+    std::vector<Mixture> errors;
     double shift = 0;
     double size = 0;  // how much it moves the result, for naming the largest
 };
@@ -139,19 +153,21 @@ struct Contribution {
 Spread Total(const std::array<Contribution, kLimits>& by_limit, const std::vector<double>& extra)
 {
     Spread spread;
-    std::vector<double> halves = extra;
+    std::vector<Mixture> errors;
+    for (double half : extra)
+        errors.push_back({{1, 0, half}});
     double shift = 0;
     double largest = 0;
     for (std::size_t at = 0; at < kLimits; ++at) {
         const Contribution& part = by_limit[at];
-        halves.insert(halves.end(), part.half_widths.begin(), part.half_widths.end());
+        errors.insert(errors.end(), part.errors.begin(), part.errors.end());
         shift += part.shift;
         if (part.size > largest || std::isnan(part.size)) {
             largest = std::isnan(part.size) ? std::numeric_limits<double>::infinity() : part.size;
             spread.limited_by = static_cast<Limit>(at);
         }
     }
-    spread.plus_minus = CoveringWidth(halves, shift, kCovered);
+    spread.plus_minus = CoveringWidth(errors, shift, kCovered);
     return spread;
 }
 
@@ -163,14 +179,19 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
     std::array<Contribution, kLimits> by_limit{};
     // A reading whose error is uniform within half of shift, moving the
     // output by partial per unit.
-    auto add = [&](Limit limit, double partial, double half, double shift = 0) {
+    auto add_mixture = [&](Limit limit, double partial, const Mixture& error, double shift) {
         if (partial == 0)
             return;
         partial *= scale;
         auto& part = by_limit[static_cast<std::size_t>(limit)];
-        part.half_widths.push_back(std::fabs(partial * half));
+        const double reach = Reach(error);
+        if (!error.empty())
+            part.errors.push_back(Scaled(error, partial));
         part.shift += partial * shift;
-        part.size = std::hypot(part.size, std::fabs(partial) * (half + std::fabs(shift)));
+        part.size = std::hypot(part.size, std::fabs(partial) * (reach + std::fabs(shift)));
+    };
+    auto add = [&](Limit limit, double partial, double half, double shift = 0) {
+        add_mixture(limit, partial, half == 0 ? Mixture{} : Mixture{{1, 0, half}}, shift);
     };
     const std::pair<Input, Placement> resonances[] = {
         {Input::kFn, resolutions.fn_placement}, {Input::kFnplus2, resolutions.fnplus2_placement}};
@@ -178,8 +199,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
         const double partial = Partial(line, input, output);
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
         const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
-        for (double half : error.display)
-            add(Limit::kFrequencyDisplay, partial, half);
+        add_mixture(Limit::kFrequencyDisplay, partial, error.display, 0);
         for (double half : error.lean)
             add(Limit::kResonancePlacement, partial, half);
         add(Limit::kResonancePlacement, partial, 0, error.shift);
@@ -226,37 +246,56 @@ double Partial(const LineRecord& line, Input input, Output output)
     return 0;
 }
 
-// Worked out on a grid: each uniform is a running mean over its width.
-double CoveringWidth(const std::vector<double>& half_widths, double shift, double share)
+// Worked out on a grid: each piece of a mixture is a running mean over its
+// width, moved to its centre and weighed.
+double CoveringWidth(const std::vector<Mixture>& errors, double shift, double share)
 {
     // A half-width is a size: a negative one (a partial of either sign
     // times its step) is as wide as its magnitude.
     double reach = std::fabs(shift);
-    for (double half : half_widths)
-        reach += std::fabs(half);
+    for (const Mixture& error : errors)
+        reach += Reach(error);
     if (!std::isfinite(reach))
         return kUnknown;
     if (reach == 0)
         return 0;
-    constexpr int kCells = 512;
+    constexpr long kCells = 512;
     const double cell = 2 * reach / kCells;
-    std::vector<double> density(kCells + 1, 0);
-    density[static_cast<std::size_t>(std::lround((shift + reach) / cell))] = 1;
-    std::vector<double> running(kCells + 2);
-    for (double half : half_widths) {
-        const long width = std::lround(std::fabs(half) / cell);
-        if (width < 1)
-            continue;
+    const auto at = [](long i) { return static_cast<std::size_t>(i); };
+    std::vector<double> density(at(kCells) + 1, 0);
+    density[at(std::lround((shift + reach) / cell))] = 1;
+    std::vector<double> running(at(kCells) + 2);
+    std::vector<double> next(density.size());
+    for (const Mixture& error : errors) {
         running[0] = 0;
-        for (std::size_t i = 0; i <= kCells; ++i)
-            running[i + 1] = running[i] + density[i];
-        for (long i = 0; i <= kCells; ++i) {
-            const long low = std::max(0L, i - width);
-            const long high = std::min(static_cast<long>(kCells), i + width);
-            density[static_cast<std::size_t>(i)] = (running[static_cast<std::size_t>(high) + 1] -
-                                                    running[static_cast<std::size_t>(low)]) /
-                                                   static_cast<double>(2 * width + 1);
+        for (long i = 0; i <= kCells; ++i)
+            running[at(i) + 1] = running[at(i)] + density[at(i)];
+        // Pieces that fall on the same cells are one piece of their
+        // weights together.
+        std::vector<std::pair<std::pair<long, long>, double>> on_grid;
+        on_grid.reserve(error.size());
+        for (const Piece& piece : error)
+            on_grid.push_back(
+                {{std::lround(piece.centre / cell), std::lround(std::fabs(piece.half) / cell)},
+                 piece.weight});
+        std::sort(on_grid.begin(), on_grid.end());
+        std::fill(next.begin(), next.end(), 0);
+        for (std::size_t first = 0; first < on_grid.size();) {
+            const auto [move, width] = on_grid[first].first;
+            double weight = 0;
+            for (; first < on_grid.size() && on_grid[first].first == std::pair(move, width);
+                 ++first)
+                weight += on_grid[first].second;
+            for (long i = 0; i <= kCells; ++i) {
+                const long low = std::max(0L, i - move - width);
+                const long high = std::min(kCells, i - move + width);
+                if (low > high)
+                    continue;
+                next[at(i)] += weight * (running[at(high) + 1] - running[at(low)]) /
+                               static_cast<double>(2 * width + 1);
+            }
         }
+        density.swap(next);
     }
     // Widen around zero until the share is inside.
     const std::size_t middle = kCells / 2;
@@ -267,6 +306,47 @@ double CoveringWidth(const std::vector<double>& half_widths, double shift, doubl
         inside += density[middle - step] + density[middle + step];
     }
     return reach;
+}
+
+double CoveringWidth(const std::vector<double>& half_widths, double shift, double share)
+{
+    std::vector<Mixture> errors;
+    errors.reserve(half_widths.size());
+    for (double half : half_widths)
+        errors.push_back({{1, 0, half}});
+    return CoveringWidth(errors, shift, share);
+}
+
+Mixture Scaled(const Mixture& mixture, double by)
+{
+    Mixture scaled = mixture;
+    for (Piece& piece : scaled) {
+        piece.centre *= by;
+        piece.half *= by;
+    }
+    return scaled;
+}
+
+Mixture RunMiddleError(double run, double step, double run_doubt)
+{
+    if (!(step > 0))
+        return {};
+    if (!(run >= 0) || !std::isfinite(run))
+        return {{1, 0, kUnknown}};
+    // phi, the part of a step the run reaches past its whole steps, taken
+    // at evenly spread places across what the run's doubt allows.
+    const double blur = std::min(0.5, std::fabs(run_doubt) * run / step);
+    constexpr int kPlaces = 16;
+    Mixture error;
+    for (int place = 0; place < kPlaces; ++place) {
+        const double moved = blur * (2 * (place + 0.5) / kPlaces - 1);
+        double phi = std::fmod(run / step + moved, 1.0);
+        if (phi < 0)
+            phi += 1;
+        error.push_back({phi / kPlaces, 0, phi * step / 2});
+        error.push_back({(1 - phi) / kPlaces, 0, (1 - phi) * step / 2});
+    }
+    return error;
 }
 
 double SkinShare(double ro, double xo, double tan_delta)
@@ -297,39 +377,55 @@ double LossTangentFor(double velf)
 }
 
 // A reading typed as the middle of the frequencies at which the display
-// showed X at zero, or R or |Z| at its lowest, is set by both ends of that
-// run: each end lies within a step of the edge it stands for, so the middle
-// errs as two uniform errors of a quarter step each. A run shorter than a
-// step may show one frequency or none: then half a step. X shows zero over
-// one R step divided by its slope, pi Ro / spacing; R its lowest over the
-// flat band.
+// showed X at zero, or R or |Z| at its lowest, is the middle of a run of
+// the display's steps (RunMiddleError). X shows zero over one R step
+// divided by its slope, pi Ro / (spacing cosh^2(alpha l)); R and |Z| their
+// lowest over a band that depends on how far above the lowest the
+// display's next step lies, anywhere from 0 to one step, and the run is
+// taken at evenly spread places of it.
 //
 // R rises faster below its lowest than above it, so the middle of the band
 // where the display shows its lowest lies above that lowest: by about
 // 0.06 h f / (k^2 Rmin) on the model cables, h being how far above Rmin the
-// display's next step lies, anywhere from 0 to one step. |Z| rises alike on
-// both sides. The first lowest R has no such rule: it is where the
-// display's step happened to put the band's edge.
+// display's next step lies. |Z| rises alike on both sides. The first lowest
+// R has no such rule: it is where the display's step happened to put the
+// band's edge.
 ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
                             const Resolutions& resolutions)
 {
     ReadingError error;
     if (placement == Placement::kFirstLowest)
-        return {{kUnknown}, {}, kUnknown};
+        return {{{1, 0, kUnknown}}, {}, kUnknown};
     const double s = line.fnplus2 - line.fn;
     const double step = resolutions.frequency_mhz;
-    const double run = placement == Placement::kXSignChange
-                           ? resolutions.r_display_ohm * s / (kPi * line.Ro)
-                           : 2 * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm / 2);
-    if (run >= step)
-        error.display = {step / 4, step / 4};
-    else
-        error.display = {step / 2};
+    const double ohms = resolutions.r_display_ohm;
+    // How closely the run's width is known: the square laws and slopes
+    // below are the line's near its resonance, to a few per cent.
+    constexpr double kRunDoubt = 0.05;
+    if (placement == Placement::kXSignChange) {
+        double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
+        if (!(alpha_l > 0 && alpha_l < 1))
+            alpha_l = 0;
+        const double grip = std::cosh(std::atanh(alpha_l));
+        error.display = RunMiddleError(ohms * s * grip * grip / (kPi * line.Ro), step, kRunDoubt);
+    } else {
+        const double rmin = ResonanceResistance(line, mhz);
+        constexpr int kPlaces = 16;
+        for (int place = 0; place < kPlaces; ++place) {
+            const double h = (place + 0.5) / kPlaces * ohms;
+            const double half = placement == Placement::kImpedanceMiddle
+                                    ? s / (kPi * line.Ro) * std::sqrt(2 * rmin * h)
+                                    : FlatBandHalfWidth(line, mhz, h);
+            for (Piece piece : RunMiddleError(2 * half, step, kRunDoubt)) {
+                piece.weight /= kPlaces;
+                error.display.push_back(piece);
+            }
+        }
+    }
     if (placement == Placement::kBandMiddle) {
         constexpr double kLean = 0.06;
         const double k = std::round(mhz / s);
-        const double lean =
-            kLean * resolutions.r_display_ohm / 2 * mhz / (k * k * ResonanceResistance(line, mhz));
+        const double lean = kLean * ohms / 2 * mhz / (k * k * ResonanceResistance(line, mhz));
         if (std::isfinite(lean) && k >= 1) {
             error.shift = lean;
             error.lean = {lean};

@@ -116,13 +116,34 @@ struct Closeness {
 // over k^2, more on a lossy line and at the first resonance.
 double LowestROffset(const LineRecord& line, double mhz, int k);
 
+// An error spread evenly over centre ± half with probability weight; a
+// mixture of them is one error that may fall in any of its pieces.
+struct Piece {
+    double weight = 1;
+    double centre = 0;
+    double half = 0;
+};
+using Mixture = std::vector<Piece>;
+
+// A mixture's error times by.
+Mixture Scaled(const Mixture& mixture, double by);
+
+// How the middle of a run of display steps errs from the middle of the band
+// it stands for, run wide, the steps falling anywhere: with probability
+// phi = frac(run / step) one more step falls inside and the error lies
+// within phi step / 2, else within (1 - phi) step / 2 (also when no step
+// falls inside and the two around it are typed). A run known only to
+// run_doubt (a fraction of it) blurs phi; blurred over a whole step, the
+// two become a triangle of half-width step / 2.
+Mixture RunMiddleError(double run, double step, double run_doubt);
+
 // How a resonance reading near mhz, read as placement says, lies from
-// where it was meant to be read (the lowest R or |Z|, or X's zero): the sum
-// of uniform errors of these half-widths, moved by shift, in MHz. Not a
-// number for the first lowest R.
+// where it was meant to be read (the lowest R or |Z|, or X's zero): the
+// display's error, a uniform error of each half-width in lean, all moved by
+// shift, in MHz. Not a number for the first lowest R.
 struct ReadingError {
-    std::vector<double> display;  // from the frequency display's step
-    std::vector<double> lean;     // from how R's rise leans a band's middle
+    Mixture display;           // from the frequency display's step
+    std::vector<double> lean;  // from how R's rise leans a band's middle
     double shift = 0;
 };
 ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
@@ -146,8 +167,11 @@ double LossTangentFor(double velf);
 // LossTangentFor's, as a share of it: polyethylenes run from 1 to 3e-4.
 constexpr double kLossTangentDoubt = 0.5;
 
-// How far from zero the share (0.95 for 95 %) of a sum of uniform errors of
-// these half-widths, all moved by shift, lies.
+// How far from zero the share (0.95 for 95 %) of a sum of independent
+// errors, each a mixture, all moved by shift, lies.
+double CoveringWidth(const std::vector<Mixture>& errors, double shift, double share);
+
+// The same for a sum of uniform errors of these half-widths.
 double CoveringWidth(const std::vector<double>& half_widths, double shift, double share);
 
 // The share of readings whose error a plus-or-minus covers.

@@ -4,6 +4,7 @@
 // were worked out there and are copied here as numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -196,6 +197,32 @@ TEST(Dispersion, SkinShareTakesOutTheDielectric)
     EXPECT_DOUBLE_EQ(LossTangentFor(0.66), 2e-4);
     EXPECT_NEAR(LossTangentFor(0.85), 1e-4, 2e-6);
     EXPECT_NEAR(LossTangentFor(0.91), 0.62e-4, 1e-6);
+}
+
+// The user's way with a run of steps, tried at 20,000 places of the steps:
+// the band [0, run] shows the value at each step inside it; the middle of
+// the first and last is typed, or of the two steps around the band when
+// none falls inside. Where 95 % of those errors lie is what the mixture
+// says, for runs shorter than a step, a little longer, and many steps long.
+TEST(Placement, TheMiddleOfARunOfStepsErrsAsTheMixtureSays)
+{
+    for (double run : {0.05, 0.3, 0.5, 0.8, 1.3, 7.6}) {
+        std::vector<double> errors;
+        for (int place = 0; place < 20000; ++place) {
+            const double offset = (place + 0.5) / 20000;  // the first step at or above 0
+            double first = offset, last = offset + std::floor(run - offset);
+            if (first > run)
+                last = first - 1;  // the steps either side of the band
+            errors.push_back(std::fabs((first + last) / 2 - run / 2));
+        }
+        std::sort(errors.begin(), errors.end());
+        const double seen = errors[errors.size() * 95 / 100];
+        const double said = CoveringWidth({RunMiddleError(run, 1, 0)}, 0, 0.95);
+        EXPECT_NEAR(said, seen, 0.02 * seen + 0.004) << "run " << run;
+    }
+    // A run known only to within a step or more: any phi, a triangle.
+    const double triangle = 0.5 * (1 - std::sqrt(0.05));
+    EXPECT_NEAR(CoveringWidth({RunMiddleError(0.3, 1, 10)}, 0, 0.95), triangle, 0.005);
 }
 
 TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
