@@ -60,21 +60,30 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
         ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
     // X is zero a little past the whole number of half waves: there
     // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
-    // beyond k pi, is -Xo alpha l / Ro, and alpha l is the lowest R over Ro.
-    const auto past = [&](double mhz, int half_waves) {
+    // beyond k pi, is -Xo alpha l / Ro, alpha l being the lowest R over Ro
+    // and -Xo / Ro at that frequency the conductor's share there,
+    // a / sqrt(f), less half the dielectric's loss tangent.
+    const double tan_delta = LossTangentFor(line.velf);
+    const auto past = [&](double mhz, int half_waves, double tangent) {
         const double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
-        const double delta =
-            line.Ro > 0 && line.Xo < 0 && alpha_l > 0 ? -line.Xo / line.Ro * alpha_l : 0;
+        double angle = close.dispersion_a / std::sqrt(mhz) - tangent / 2;
+        if (!std::isfinite(angle))
+            angle = -line.Xo / line.Ro;
+        const double delta = line.Ro > 0 && angle > 0 && alpha_l > 0 ? angle * alpha_l : 0;
         return delta / (half_waves * kPi);
     };
-    const double fn_past = past(fn, k);
+    const double fn_past = past(fn, k, tan_delta);
     count.at_fn = CountVelocityFactor(fn, k, line.Feet) / (1 + fn_past);
-    count.at_fnplus2 = CountVelocityFactor(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1));
-    // The tape and the frequency each err within half a step; the
-    // corrections are first-order, and a fifth of each is left as doubt.
+    count.at_fnplus2 =
+        CountVelocityFactor(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1, tan_delta));
+    // The tape and the frequency each err within half a step; of the
+    // corrections, what the rules for where fn was read leave, a tenth of
+    // delta, and what a loss tangent half as large again moves it by.
     std::vector<Mixture> errors;
-    for (double half : {resolutions.tape_ft / 2 / line.Feet, std::fabs(fn / line.fn - 1) / 5,
-                        std::fabs(fn_past) / 5})
+    const double placed = BelowXZeroDoubt(line, line.fn, k, resolutions.fn_placement, resolutions);
+    const double dielectric = fn_past - past(fn, k, tan_delta * (1 + kLossTangentDoubt));
+    for (double half : {resolutions.tape_ft / 2 / line.Feet, placed / line.fn,
+                        std::fabs(fn_past) / 10, std::fabs(dielectric)})
         errors.push_back({{1, 0, half}});
     for (double half : fn_error.lean)
         errors.push_back({{1, 0, half / line.fn}});

@@ -458,6 +458,24 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
     return 0;
 }
 
+double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
+                       const Resolutions& resolutions)
+{
+    constexpr double kRuleLeft = 0.15;  // a band's lean, |Z|'s offset
+    switch (placement) {
+        case Placement::kXSignChange:
+            return 0;
+        case Placement::kBandMiddle:
+            return std::hypot(kLowestRLeft * LowestROffset(line, mhz, k),
+                              kRuleLeft * ResonanceError(line, mhz, placement, resolutions).shift);
+        case Placement::kFirstLowest:
+            return kUnknown;
+        case Placement::kImpedanceMiddle:
+            return kRuleLeft * ImpedanceOffset(line, mhz, static_cast<double>(k));
+    }
+    return 0;
+}
+
 double ResonanceResistance(const LineRecord& line, double mhz)
 {
     if (line.Ri > 0 && line.floss > 0)

@@ -184,6 +184,12 @@ constexpr double kCovered = 0.95;
 double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement,
                   const Resolutions& resolutions);
 
+// How far BelowXZero may be off, in MHz: what the rule for R's lowest
+// leaves of itself, and a sixth of |Z|'s offset and of a band's lean. Not a
+// number for the first lowest R.
+double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
+                       const Resolutions& resolutions);
+
 // The change of output per unit change of input, at the record's readings:
 // the program's own arithmetic, differentiated.
 double Partial(const LineRecord& line, Input input, Output output);

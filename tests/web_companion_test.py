@@ -331,7 +331,9 @@ class Companion(unittest.TestCase):
         self.assertEqual(readings["Ri"], "7.287 ohm")
         self.assertEqual(readings["icase"], "5")
         corrections = probes["end"]["corrections"]
-        self.assertTrue(any("phase velocity factor at f0: 0.6602 ±" in c for c in corrections),
+        # The group VF made the phase one by the corrected Zo's angle, less
+        # the dielectric's share of it (0.6602 with it read as the conductor's).
+        self.assertTrue(any("phase velocity factor at f0: 0.6601 ±" in c for c in corrections),
                         corrections)
         # fn 19.308 MHz is 3 half waves of 50 ft: 2 x 50 x 19.308 / (3 x 983.571).
         self.assertTrue(any("0.6543 at fn" in c and "Cut by this one" in c
