@@ -185,7 +185,7 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
                   const Resolutions& resolutions);
 
 // How far BelowXZero may be off, in MHz: what the rule for R's lowest
-// leaves of itself, and a sixth of |Z|'s offset and of a band's lean. Not a
+// leaves of itself, and 15 % of |Z|'s offset and of a band's lean. Not a
 // number for the first lowest R.
 double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
                        const Resolutions& resolutions);
