@@ -171,11 +171,22 @@ Spread Total(const std::array<Contribution, kLimits>& by_limit, const std::vecto
     return spread;
 }
 
-// The spread of one output from every reading, its contributions scaled by
-// scale, and extra uniform errors beside them.
+// How a corrected figure's spread differs from the program's figure's: its
+// contributions scaled, extra uniform errors beside them, the mean lean of
+// where the resonances were read already taken out, and a change per
+// fraction of the spacing of fn and fn+2 where the program's has none.
+struct Corrections {
+    double scale = 1;
+    std::vector<double> extra;
+    bool lean_taken_out = false;
+    double per_spacing = 0;
+};
+
+// The spread of one output from every reading, as corrections say.
 Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& resolutions,
-                    double scale = 1, const std::vector<double>& extra = {})
+                    const Corrections& corrections = {})
 {
+    const double scale = corrections.scale;
     std::array<Contribution, kLimits> by_limit{};
     // A reading whose error is uniform within half of shift, moving the
     // output by partial per unit.
@@ -196,13 +207,16 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
     const std::pair<Input, Placement> resonances[] = {
         {Input::kFn, resolutions.fn_placement}, {Input::kFnplus2, resolutions.fnplus2_placement}};
     for (const auto& [input, placement] : resonances) {
-        const double partial = Partial(line, input, output);
+        const double s = line.fnplus2 - line.fn;
+        const double partial = Partial(line, input, output) +
+                               (input == Input::kFn ? -1 : 1) * corrections.per_spacing / s;
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
         const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
         add_mixture(Limit::kFrequencyDisplay, partial, error.display, 0);
         for (double half : error.lean)
             add(Limit::kResonancePlacement, partial, half);
-        add(Limit::kResonancePlacement, partial, 0, error.shift);
+        if (!corrections.lean_taken_out)
+            add(Limit::kResonancePlacement, partial, 0, error.shift);
     }
     for (Input bridge : {Input::kRf1, Input::kRf2})
         add(Limit::kBridgeResistance, Partial(line, bridge, output), resolutions.bridge_r_ohm / 2);
@@ -210,7 +224,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
         add(Limit::kBridgeDial, Partial(line, dial, output), resolutions.dial / 2);
     add(Limit::kTape, Partial(line, Input::kFeet, output), resolutions.tape_ft / 2);
     add(Limit::kRiReading, Partial(line, Input::kRi, output), resolutions.r_display_ohm / 2);
-    return Total(by_limit, extra);
+    return Total(by_limit, corrections.extra);
 }
 
 }  // namespace
@@ -504,7 +518,7 @@ namespace {
 
 // What the dispersion's model leaves of the correction from group to phase
 // velocity, once the dielectric's share of Zo's angle is taken out.
-constexpr double kDispersionLeft = 0.01;
+constexpr double kDispersionLeft = 0.003;
 
 // The corrected Zo and the dispersion it gives, for the resonances' spacing
 // reading high by placement_bias and a dielectric of loss tangent
@@ -582,18 +596,30 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // The dielectric's loss tangent is taken, not read: what the
     // corrections move by for one that much higher is part of the doubt.
     const Corrected other = Correct(line, bias, tan_delta * (1 + kLossTangentDoubt));
-    // What the model leaves is under 0.1 % of Xo on the model cables; the
-    // correction for where the resonances were read, known to 15 %, moves
-    // the electrical length the model is given (a third of it, to cover the
-    // lean of a band's middle on a coarse display as well).
+    // What the correction for where the resonances were read leaves of
+    // itself: of R's lowest below X's zero, what LowestROffset leaves
+    // (kLowestRLeft), and of the rest 15 % (a band's middle leans 0.054 to
+    // 0.072 of the way ResonanceError says, and |Z|'s lowest is known as
+    // closely).
+    const double placement_left = std::hypot(kLowestRLeft * std::fabs(lowest_r_share),
+                                             0.15 * std::fabs(bias - lowest_r_share));
+    // What the model leaves is under 0.1 % of Xo on the model cables; what
+    // the placement's correction leaves moves the electrical length the
+    // model is given.
     std::vector<double> left_by_model = {0.001 * std::fabs(zo.imag()),
                                          std::fabs(other.zo.imag() - zo.imag())};
-    if (bias != 0) {
-        const double moved = CorrectedZo(line, 1.3 * bias, tan_delta).imag();
+    if (placement_left > 0) {
+        const double moved = CorrectedZo(line, bias + placement_left, tan_delta).imag();
         left_by_model.push_back(std::fabs(moved - zo.imag()));
     }
+    // fn and fn+2 set the electrical length the model is given.
+    constexpr double kNudge = 1e-4;
+    const double per_spacing =
+        (CorrectedZo(line, bias + kNudge, tan_delta).imag() - zo.imag()) / -kNudge;
     close.Xo_corrected_plus_minus =
-        OutputSpread(line, Output::kXo, resolutions, 1, left_by_model).plus_minus;
+        OutputSpread(line, Output::kXo, resolutions,
+                     {1, left_by_model, true, std::isfinite(per_spacing) ? per_spacing : 0})
+            .plus_minus;
     const double phase_over_group = taken.phase_over_group;
     close.dispersion_a = taken.a;
     close.group_bias = 1 / phase_over_group - 1;
@@ -608,28 +634,25 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     close.loss_corrected = LossDbPer100Ft(line) * nepers / x;
 
     // What the dispersion's model leaves of the correction from group to
-    // phase (kDispersionLeft), and of the correction for
-    // where the resonances were read: of R's lowest below X's zero, what
-    // LowestROffset leaves (kLowestRLeft), and of the rest 15 % (a band's
-    // middle leans 0.054 to 0.072 of the way ResonanceError says, and
-    // |Z|'s lowest is known as closely).
-    const double left = std::hypot(std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1),
-                                              kLowestRLeft * std::fabs(lowest_r_share)),
-                                   0.15 * std::fabs(close.placement_bias - lowest_r_share));
+    // phase (kDispersionLeft), and what the placement's correction leaves.
+    const double left =
+        std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1), placement_left);
     close.phase_velf_plus_minus =
         OutputSpread(line, Output::kVelf, resolutions,
-                     phase_over_group / (1 + close.placement_bias),
-                     {left * close.phase_velf, dielectric_left * close.phase_velf})
+                     {phase_over_group / (1 + close.placement_bias),
+                      {left * close.phase_velf, dielectric_left * close.phase_velf},
+                      true})
             .plus_minus;
     close.phase_degrees_plus_minus =
         OutputSpread(line, Output::kDegrees, resolutions,
-                     (1 + close.placement_bias) / phase_over_group,
-                     {left * close.phase_degrees, dielectric_left * close.phase_degrees})
+                     {(1 + close.placement_bias) / phase_over_group,
+                      {left * close.phase_degrees, dielectric_left * close.phase_degrees},
+                      true})
             .plus_minus;
     // The correction leaves about a third of itself on a lossy line.
     close.loss_corrected_plus_minus =
-        OutputSpread(line, Output::kLoss, resolutions, nepers / x,
-                     {0.3 * std::fabs(close.loss_corrected - LossDbPer100Ft(line))})
+        OutputSpread(line, Output::kLoss, resolutions,
+                     {nepers / x, {0.3 * std::fabs(close.loss_corrected - LossDbPer100Ft(line))}})
             .plus_minus;
     // The first lowest R lies where the display's step happened to put the
     // band's edge: its bias swings with the step and the cable, and no
