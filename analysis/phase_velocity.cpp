@@ -85,8 +85,7 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     for (double half : {resolutions.tape_ft / 2 / line.Feet, placed / line.fn,
                         std::fabs(fn_past) / 10, std::fabs(dielectric)})
         errors.push_back({{1, 0, half}});
-    for (double half : fn_error.lean)
-        errors.push_back({{1, 0, half / line.fn}});
+    errors.push_back(Scaled(fn_error.lean, 1 / line.fn));
     errors.push_back(Scaled(fn_error.display, 1 / line.fn));
     count.plus_minus = count.at_fn * CoveringWidth(errors, 0, kCovered);
     return count;

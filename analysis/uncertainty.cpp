@@ -213,8 +213,7 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
         const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
         add_mixture(Limit::kFrequencyDisplay, partial, error.display, 0);
-        for (double half : error.lean)
-            add(Limit::kResonancePlacement, partial, half);
+        add_mixture(Limit::kResonancePlacement, partial, error.lean, 0);
         if (!corrections.lean_taken_out)
             add(Limit::kResonancePlacement, partial, 0, error.shift);
     }
@@ -281,6 +280,8 @@ double CoveringWidth(const std::vector<Mixture>& errors, double shift, double sh
     std::vector<double> running(at(kCells) + 2);
     std::vector<double> next(density.size());
     for (const Mixture& error : errors) {
+        if (error.empty())
+            continue;  // no error at all
         running[0] = 0;
         for (long i = 0; i <= kCells; ++i)
             running[at(i) + 1] = running[at(i)] + density[at(i)];
@@ -399,11 +400,14 @@ double LossTangentFor(double velf)
 // taken at evenly spread places of it.
 //
 // R rises faster below its lowest than above it, so the middle of the band
-// where the display shows its lowest lies above that lowest: by about
-// 0.06 h f / (k^2 Rmin) on the model cables, h being how far above Rmin the
-// display's next step lies. |Z| rises alike on both sides. The first lowest
-// R has no such rule: it is where the display's step happened to put the
-// band's edge.
+// where the display shows its lowest lies above that lowest: on the model
+// cables (RG-58, RG-213, RG-6 foam and ladder line, 10 to 200 ft, the
+// first six resonances) by c h f / (k^2 Rmin (1 + 0.9 h / Rmin)), c =
+// 0.0575 + 0.1 (alpha l)^2 + 0.012 / k^2, within 5 % (h being how far
+// above Rmin the display's next step lies), the same 16 places of h giving
+// its spread; its mean is a correction. |Z| rises alike
+// on both sides. The first lowest R has no such rule: it is where the
+// display's step happened to put the band's edge.
 ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
                             const Resolutions& resolutions)
 {
@@ -424,7 +428,9 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
         error.display = RunMiddleError(ohms * s * grip * grip / (kPi * line.Ro), step, kRunDoubt);
     } else {
         const double rmin = ResonanceResistance(line, mhz);
+        const double k = std::round(mhz / s);
         constexpr int kPlaces = 16;
+        std::vector<double> leans;
         for (int place = 0; place < kPlaces; ++place) {
             const double h = (place + 0.5) / kPlaces * ohms;
             const double half = placement == Placement::kImpedanceMiddle
@@ -434,15 +440,15 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
                 piece.weight /= kPlaces;
                 error.display.push_back(piece);
             }
+            const double alpha_l = rmin / line.Ro;
+            const double rise = 0.0575 + 0.1 * alpha_l * alpha_l + 0.012 / (k * k);
+            leans.push_back(rise * h * mhz / (k * k * rmin * (1 + 0.9 * h / rmin)));
         }
-    }
-    if (placement == Placement::kBandMiddle) {
-        constexpr double kLean = 0.06;
-        const double k = std::round(mhz / s);
-        const double lean = kLean * ohms / 2 * mhz / (k * k * ResonanceResistance(line, mhz));
-        if (std::isfinite(lean) && k >= 1) {
-            error.shift = lean;
-            error.lean = {lean};
+        if (placement == Placement::kBandMiddle && k >= 1 && std::isfinite(leans.back())) {
+            for (double lean : leans)
+                error.shift += lean / kPlaces;
+            for (double lean : leans)
+                error.lean.push_back({1.0 / kPlaces, lean - error.shift, 0});
         }
     }
     return error;
@@ -475,17 +481,20 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
 double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
                        const Resolutions& resolutions)
 {
-    constexpr double kRuleLeft = 0.15;  // a band's lean, |Z|'s offset
+    // A band's lean is the model cables' within 5 %; |Z|'s offset is the
+    // third-order theory's.
+    constexpr double kLeanLeft = 0.05;
+    constexpr double kImpedanceLeft = 0.15;
     switch (placement) {
         case Placement::kXSignChange:
             return 0;
         case Placement::kBandMiddle:
             return std::hypot(kLowestRLeft * LowestROffset(line, mhz, k),
-                              kRuleLeft * ResonanceError(line, mhz, placement, resolutions).shift);
+                              kLeanLeft * ResonanceError(line, mhz, placement, resolutions).shift);
         case Placement::kFirstLowest:
             return kUnknown;
         case Placement::kImpedanceMiddle:
-            return kRuleLeft * ImpedanceOffset(line, mhz, static_cast<double>(k));
+            return kImpedanceLeft * ImpedanceOffset(line, mhz, static_cast<double>(k));
     }
     return 0;
 }
@@ -571,7 +580,7 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // ResonanceError, on average.
     const int k = ResonanceNumber(line);
     const double s = line.fnplus2 - line.fn;
-    double lowest_r_share = 0;  // of the bias: R's lowest lying below X's zero
+    double doubt = 0;  // what the placement's rules may leave of the bias
     const std::pair<Placement, double> resonances[] = {
         {resolutions.fn_placement, line.fn}, {resolutions.fnplus2_placement, line.fnplus2}};
     for (std::size_t at = 0; at < 2; ++at) {
@@ -584,8 +593,10 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
             // edge: fn high by its half-width, fn+2 low by its own.
             low -= sign * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm);
         close.placement_bias += sign * low / s;
-        if (placement == Placement::kBandMiddle)
-            lowest_r_share += sign * LowestROffset(line, mhz, number) / s;
+        // The rules err alike at both resonances, so their errors on the
+        // spacing partly cancel.
+        if (placement != Placement::kFirstLowest)
+            doubt += sign * BelowXZeroDoubt(line, mhz, number, placement, resolutions) / s;
     }
     const double bias = std::isfinite(close.placement_bias) ? close.placement_bias : 0;
     const double tan_delta = LossTangentFor(line.velf);
@@ -597,12 +608,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // corrections move by for one that much higher is part of the doubt.
     const Corrected other = Correct(line, bias, tan_delta * (1 + kLossTangentDoubt));
     // What the correction for where the resonances were read leaves of
-    // itself: of R's lowest below X's zero, what LowestROffset leaves
-    // (kLowestRLeft), and of the rest 15 % (a band's middle leans 0.054 to
-    // 0.072 of the way ResonanceError says, and |Z|'s lowest is known as
-    // closely).
-    const double placement_left = std::hypot(kLowestRLeft * std::fabs(lowest_r_share),
-                                             0.15 * std::fabs(bias - lowest_r_share));
+    // itself (BelowXZeroDoubt).
+    const double placement_left = std::fabs(doubt);
     // What the model leaves is under 0.1 % of Xo on the model cables; what
     // the placement's correction leaves moves the electrical length the
     // model is given.

@@ -139,11 +139,11 @@ Mixture RunMiddleError(double run, double step, double run_doubt);
 
 // How a resonance reading near mhz, read as placement says, lies from
 // where it was meant to be read (the lowest R or |Z|, or X's zero): the
-// display's error, a uniform error of each half-width in lean, all moved by
-// shift, in MHz. Not a number for the first lowest R.
+// display's error and the lean's, both moved by shift, in MHz. Not a
+// number for the first lowest R.
 struct ReadingError {
-    Mixture display;           // from the frequency display's step
-    std::vector<double> lean;  // from how R's rise leans a band's middle
+    Mixture display;  // from the frequency display's step
+    Mixture lean;     // from how R's rise leans a band's middle, about its mean
     double shift = 0;
 };
 ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
@@ -185,7 +185,7 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
                   const Resolutions& resolutions);
 
 // How far BelowXZero may be off, in MHz: what the rule for R's lowest
-// leaves of itself, and 15 % of |Z|'s offset and of a band's lean. Not a
+// leaves of itself, 5 % of a band's lean and 15 % of |Z|'s offset. Not a
 // number for the first lowest R.
 double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
                        const Resolutions& resolutions);

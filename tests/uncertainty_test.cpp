@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Readings, OneStep,
 struct ModelCase {
     const char* name;
     const std::vector<std::string>* answers;
+    double lean;         // how far the middle of the band of lowest R on a
+                         // 1 ohm display lies above R's lowest at fn, MHz,
+                         // on average over where the next step falls
     double r_at_fn;      // the model's lowest R near fn, ohms
     double band_tenth;   // its flat band's half-width, 0.1 ohm steps, MHz
     double band_one;     // the same with 1 ohm steps
@@ -136,10 +139,11 @@ const double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
 // square of the distance across it, and R's lowest lies 8 % below X = 0:
 // the figures there come within 20 %.
 const ModelCase kModels[] = {
-    {"fifty_feet", &kFiftyFeet, 5.637, 0.2732, 0.8232, -0.0754, -0.2418, 0.6522, 2.5410, 0.1},
-    {"ten_feet", &kTenFeet, 1.385, 2.6578, 7.2003, -0.1097, -0.3896, 0.6545, 2.5410, 0.2},
-    {"two_hundred_feet", &kTwoHundredFeet, 17.752, 0.0410, 0.1277, kNotMeasured, kNotMeasured,
-     0.6507, 1.6871, 0.1},
+    {"fifty_feet", &kFiftyFeet, 0.010273, 5.637, 0.2732, 0.8232, -0.0754, -0.2418, 0.6522, 2.5410,
+     0.1},
+    {"ten_feet", &kTenFeet, 0.51872, 1.385, 2.6578, 7.2003, -0.1097, -0.3896, 0.6545, 2.5410, 0.2},
+    {"two_hundred_feet", &kTwoHundredFeet, 0.00036506, 17.752, 0.0410, 0.1277, kNotMeasured,
+     kNotMeasured, 0.6507, 1.6871, 0.1},
 };
 
 class ModelCable : public ::testing::TestWithParam<ModelCase> {};
@@ -162,6 +166,19 @@ TEST_P(ModelCable, FlatBandOfLowestR)
                 GetParam().within * GetParam().band_tenth);
     EXPECT_NEAR(FlatBandHalfWidth(line, line.fn, 1), GetParam().band_one,
                 GetParam().within * GetParam().band_one);
+}
+
+// The lean is the model's within 5 % past the first resonance (a flat rule,
+// 0.06 h f / (k^2 Rmin), is 7 % high on 50 ft), and within 15 % at the
+// first, whose band is megahertz wide.
+TEST_P(ModelCable, TheBandOfLowestRLeansAsTheModelDoes)
+{
+    const LineRecord line = RunOnAnswers(*GetParam().answers);
+    Resolutions one_ohm;
+    one_ohm.r_display_ohm = 1;
+    const double lean = ResonanceError(line, line.fn, Placement::kBandMiddle, one_ohm).shift;
+    const double within = ResonanceNumber(line) == 1 ? 0.15 : 0.05;
+    EXPECT_NEAR(lean, GetParam().lean, within * GetParam().lean);
 }
 
 TEST_P(ModelCable, PhaseVelocityFactorAndLossCorrected)
