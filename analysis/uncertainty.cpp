@@ -82,6 +82,101 @@ double ResonancePartial(const LineRecord& line, bool upper, Output output)
     }
 }
 
+// Where the shorted line's X is zero and its R and |Z| are lowest near the
+// k-th resonance, from a model of the line there: a skin-effect conductor
+// whose share y of the impedance falls as 1 / sqrt(f) over a dielectric of
+// the loss tangent LossTangentFor gives, Zo(f)^2 (1 - j tan_delta) =
+// Zinf^2 (1 + 2y (1 - j)), the loss alpha l its conductor's part rising as
+// sqrt(f) and its dielectric's as the phase, the phase as f (1 + y). The
+// conductor's loss is y k pi (1 - 2y) at the half wave, so the lowest R
+// tells y; nothing else is needed. On the model cables the offsets of R's
+// and |Z|'s lowest below X's zero come within 1.2 % past the first
+// resonance, 2.2 % at it.
+struct LocalOffsets {
+    double lowest_r = std::numeric_limits<double>::quiet_NaN();  // X's zero less R's lowest, MHz
+    double lowest_z = std::numeric_limits<double>::quiet_NaN();  // X's zero less |Z|'s lowest
+};
+
+// Bisection for a sign change of f on [low, high].
+template <typename F>
+double SignChange(F f, double low, double high)
+{
+    const bool low_positive = f(low) > 0;
+    for (int round = 0; round < 60; ++round) {
+        const double middle = (low + high) / 2;
+        ((f(middle) > 0) == low_positive ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+// Golden section for the lowest f on [low, high].
+template <typename F>
+double Lowest(F f, double low, double high)
+{
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double c = high - g * (high - low), d = low + g * (high - low);
+    double fc = f(c), fd = f(d);
+    for (int round = 0; round < 60; ++round) {
+        if (fc < fd) {
+            high = d;
+            d = c;
+            fd = fc;
+            c = high - g * (high - low);
+            fc = f(c);
+        } else {
+            low = c;
+            c = d;
+            fc = fd;
+            d = low + g * (high - low);
+            fd = f(d);
+        }
+    }
+    return (low + high) / 2;
+}
+
+LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read_at_impedance)
+{
+    using Complex = std::complex<double>;
+    LocalOffsets offsets;
+    const double number = static_cast<double>(k);
+    // Ri was read at X's zero of the resonance the loss menu named: the
+    // conductor's loss rises as the square root of the half waves, which,
+    // unlike the frequencies, do not carry the spacing's bias.
+    const double rx = line.Ri > 0 && line.icase >= 1 ? line.Ri * std::sqrt(number / line.icase)
+                                                     : ResonanceResistance(line, mhz);
+    if (!(k >= 1 && line.Ro > 0 && rx > 0 && rx < line.Ro && mhz > 0))
+        return offsets;
+    const double t = LossTangentFor(line.velf);
+    const double conductor = std::atanh(rx / line.Ro) - t / 2 * number * kPi;
+    const double x = conductor / (number * kPi);
+    if (!(x > 0 && x < 0.2))
+        return offsets;
+    const double yk = x * (1 + 2 * x);
+    const double zinf = line.Ro / (1 + yk);
+    // The half wave, where the phase is k pi (X's zero within a few parts
+    // in a million): first at the reading, then above it by the model's
+    // own offset of what was read.
+    double anchor = mhz;
+    const double low = mhz * (1 - 0.3 / number), high = mhz * (1 + 0.3 / number);
+    for (int round = 0; round < 3; ++round) {
+        const double at = anchor;
+        const auto impedance = [&](double f) {
+            const double y = yk * std::sqrt(at / f);
+            const Complex zo = std::sqrt(zinf * zinf * Complex(1 + 2 * y, -2 * y) / Complex(1, -t));
+            const double phase = number * kPi * f * (1 + y) / (at * (1 + yk));
+            return zo * std::tanh(Complex(conductor * std::sqrt(f / at) + t / 2 * phase, phase));
+        };
+        const double x_zero = SignChange([&](double f) { return impedance(f).imag(); }, low, high);
+        const double r_lowest = Lowest([&](double f) { return impedance(f).real(); }, low, high);
+        const double z_lowest = Lowest([&](double f) { return std::abs(impedance(f)); }, low, high);
+        offsets = {x_zero - r_lowest, x_zero - z_lowest};
+        anchor = mhz + (read_at_impedance ? offsets.lowest_z : offsets.lowest_r);
+    }
+    if (!std::isfinite(offsets.lowest_r) || !std::isfinite(offsets.lowest_z))
+        return {};
+    return offsets;
+}
+
 // How far below X = 0 |Z| is lowest near the k-th resonance at mhz, in MHz:
 // R is still rising there, so |Z|^2 = R^2 + X^2 is lowest where
 // X X' = -R R', and with R = Ro alpha l (1 + delta^2) + |Xo| delta that is
@@ -89,6 +184,9 @@ double ResonancePartial(const LineRecord& line, bool upper, Output output)
 // of a cable, whatever its length.
 double ImpedanceOffset(const LineRecord& line, double mhz, double k)
 {
+    const LocalOffsets model = OffsetsOnModel(line, mhz, static_cast<int>(k), true);
+    if (std::isfinite(model.lowest_z))
+        return model.lowest_z;
     const double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
     const double offset = 3 * alpha_l * alpha_l * (line.fnplus2 - line.fn) / (2 * k * kPi * kPi);
     return std::isfinite(offset) ? offset : 0;
@@ -96,22 +194,27 @@ double ImpedanceOffset(const LineRecord& line, double mhz, double k)
 
 }  // namespace
 
-// Near the k-th resonance, beta l = k pi + delta and Z = Zo tanh(alpha l +
-// j delta); to third order R = Ro (alpha l (1 + delta^2) + y delta), y the
-// conductor's share -Xo / Ro = alpha l / (k pi). Alpha l grows as sqrt(f),
-// delta by k pi / f, so R is lowest at delta = -3 / (4 k pi), where X's zero
-// stands at delta = y alpha l: about f (3/4 + (alpha l)^2) / (k pi)^2 apart,
-// the dielectric's share of the loss taking a little off. Fitted to the
-// model cables (RG-58, RG-213, RG-6 foam, LMR-400 and ladder line, 10 to
-// 200 ft, the first eight resonances), with alpha l = R / Ro there, it is
-// c f / k^2, c = 0.0744 + 0.165 (alpha l)^2 + 0.0093 / k^2, f being X's
-// zero, within 2.7 % (a constant 0.08 is off by up to 15 %).
-// What LowestROffset may leave of itself: 2.7 % on the model cables, and
-// the ensembles' band-middle phase figures want 5 %.
+// R's lowest lies below X's zero by what the model of the line there
+// (OffsetsOnModel) says. Without Ri or Zo's angle to set that model, the
+// third-order theory: near the k-th resonance, beta l = k pi + delta and
+// Z = Zo tanh(alpha l + j delta); R = Ro (alpha l (1 + delta^2) + y delta),
+// y the conductor's share -Xo / Ro = alpha l / (k pi). Alpha l grows as
+// sqrt(f), delta by k pi / f, so R is lowest at delta = -3 / (4 k pi),
+// where X's zero stands at delta = y alpha l: about f (3/4 + (alpha l)^2) /
+// (k pi)^2 apart. Fitted to the model cables (RG-58, RG-213, RG-6 foam,
+// LMR-400 and ladder line, 10 to 200 ft, the first eight resonances), with
+// alpha l = R / Ro there, it is c f / k^2, c = 0.0744 + 0.165 (alpha l)^2 +
+// 0.0093 / k^2, f being X's zero, within 2.7 %.
+// What LowestROffset may leave of itself: the model's 1.2 % (2.2 % at the
+// first resonance) on the model cables, and what a coarse Ri and the
+// program's Ro at f0 leave in it.
 constexpr double kLowestRLeft = 0.05;
 
 double LowestROffset(const LineRecord& line, double mhz, int k)
 {
+    const LocalOffsets model = OffsetsOnModel(line, mhz, k, false);
+    if (std::isfinite(model.lowest_r))
+        return model.lowest_r;
     const double number = static_cast<double>(k);
     double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
     if (!std::isfinite(alpha_l) || alpha_l < 0)

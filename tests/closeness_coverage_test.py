@@ -14,7 +14,8 @@ through the program's own dialogue in the analysis probe.
 A ± is meant to cover 95 % of the errors. Each cell (cable, placement,
 resolution, figure) must cover at least 85 % of its 120 cases (a true 90 %
 falls below that about once in a thousand cells); the few cells listed in
-KNOWN do not yet, and say why. python3 tests/closeness_coverage_test.py
+KNOWN do not yet, and say why. Three quarters of each class's cells must
+cover 90 to 99 % with a median |error| / ± of 0.3 to 0.8. python3 tests/closeness_coverage_test.py
 --report prints every cell's coverage and median |error| / ±.
 
 Usage: python3 tests/closeness_coverage_test.py --binary build/release/coaxzo
@@ -169,11 +170,6 @@ def verdict(pairs):
 # Cells whose ± does not yet cover what it should, and why: (cable,
 # placement, MHz step, ohm step, figure).
 KNOWN = {
-    # The middle of a band of lowest R on a 1 ohm display at the second
-    # resonance of a low-loss cable: the band is wide and its lean is not
-    # known closely enough for the corrected Xo (69 to 82 % covered).
-    ("RG-213 class, 66 ft", "middle", 0.001, 1, "Xo_corrected"),
-    ("RG-213 class, 66 ft", "middle", 0.01, 1, "Xo_corrected"),
     # Ri of 1.4 to 1.6 ohm on a 1 ohm display: every case is read as 1 or
     # 2, within a few hundredths of half a step off, so a ± that covers 95 %
     # of errors spread evenly over the step covers 70 to 90 % of these.
@@ -181,24 +177,38 @@ KNOWN = {
       for step in (0.001, 0.01) for figure in ("loss", "loss_corrected")},
 }
 LEAST_COVERED = 0.85
+# Within one class R's lowest falls at much the same place in a 1 ohm
+# display's step on every cable, where a ± must allow for it anywhere: so
+# some cells cover more than 99 % by right. Three quarters of a class's
+# cells must still meet both bounds, which a ± made half as wide again
+# does not.
+LEAST_MEETING_BOTH = 0.75
 
 
 class Coverage(unittest.TestCase):
     """The cells of one cable class: every placement and resolution."""
 
     def check(self, name):
+        cells = meeting = 0
         for placement in PLACEMENTS:
             for step_mhz, step_ohm in RESOLUTIONS:
                 for figure, pairs in ensemble(name, placement, step_mhz, step_ohm).items():
                     found = verdict(pairs)
-                    if found is None or (name, placement, step_mhz, step_ohm, figure) in KNOWN:
+                    if found is None:
+                        continue
+                    covered, ratio = found
+                    cells += 1
+                    meeting += 0.90 <= covered <= 0.99 and 0.3 <= ratio <= 0.8
+                    if (name, placement, step_mhz, step_ohm, figure) in KNOWN:
                         continue
                     with self.subTest(placement=placement, figure=figure,
                                       step_khz=step_mhz * 1000, step_ohm=step_ohm):
-                        covered, ratio = found
                         self.assertGreaterEqual(covered, LEAST_COVERED,
                                                 "%s covers %.0f %%, median |error|/± %.2f"
                                                 % (figure, covered * 100, ratio))
+        self.assertGreaterEqual(meeting, LEAST_MEETING_BOTH * cells,
+                                "%d of %d cells cover 90 to 99 %% with a median |error|/± of "
+                                "0.3 to 0.8" % (meeting, cells))
 
 
 # A class (and so a ctest entry) per cable class, so that they run side by
