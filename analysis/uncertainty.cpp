@@ -89,9 +89,9 @@ double ResonancePartial(const LineRecord& line, bool upper, Output output)
 // Zinf^2 (1 + 2y (1 - j)), the loss alpha l its conductor's part rising as
 // sqrt(f) and its dielectric's as the phase, the phase as f (1 + y). The
 // conductor's loss is y k pi (1 - 2y) at the half wave, so the lowest R
-// tells y; nothing else is needed. On the model cables the offsets of R's
-// and |Z|'s lowest below X's zero come within 1.2 % past the first
-// resonance, 2.2 % at it.
+// tells y; nothing else is needed. On the model cables the offset of R's
+// lowest below X's zero comes within 1.2 % past the first resonance, 2.2 %
+// at it, and |Z|'s within 2 %.
 struct LocalOffsets {
     double lowest_r = std::numeric_limits<double>::quiet_NaN();  // X's zero less R's lowest, MHz
     double lowest_z = std::numeric_limits<double>::quiet_NaN();  // X's zero less |Z|'s lowest

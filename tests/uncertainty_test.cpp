@@ -260,6 +260,36 @@ TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
     }
 }
 
+// How far R's and |Z|'s lowest lie below X's zero at fn, against the model
+// cables': 167 and 4.1 kHz on 50 ft (third resonance), 2.67 MHz and 4.2 kHz
+// on 10 ft (first), 18.9 and 4.1 kHz on 200 ft (eighth), R's within 1.2 %
+// (2.2 % at the first resonance) and |Z|'s within 2 %. A rule fitted to the
+// model cables, c f / k^2, comes within 2.7 %, and leaves twice that in the
+// difference of two resonances; the third-order rule for |Z| is 15 % off.
+TEST(Placement, LowestRAndImpedanceBelowXsZeroAsTheModelHasThem)
+{
+    const struct {
+        const std::vector<std::string>* answers;
+        double r_lowest, r_offset, z_lowest, z_offset, within;
+    } cases[] = {
+        {&kFiftyFeet, 19.076736725458712, 0.16731814477919116, 19.239940072317363,
+         0.004114797920539814, 0.012},
+        {&kTenFeet, 29.489041262248197, 2.6698140429737514, 32.15469275762934, 0.004162547592606813,
+         0.022},
+        {&kTwoHundredFeet, 12.776928044751918, 0.01885469458232869, 12.791669270958774,
+         0.004113468375471996, 0.012},
+    };
+    for (const auto& c : cases) {
+        const LineRecord line = RunOnAnswers(*c.answers);
+        const int k = ResonanceNumber(line);
+        EXPECT_NEAR(LowestROffset(line, c.r_lowest, k), c.r_offset, c.within * c.r_offset)
+            << line.Feet;
+        EXPECT_NEAR(BelowXZero(line, c.z_lowest, k, Placement::kImpedanceMiddle, Resolutions{}),
+                    c.z_offset, 0.02 * c.z_offset)
+            << line.Feet;
+    }
+}
+
 // Read at the lowest R, fn and fn+2 give a spacing high by about
 // 0.08 / (k (k + 1)): the model shows +4.45 % at the first resonance and
 // +0.65 % at the third (the README's accuracy table).
