@@ -82,19 +82,10 @@ double ResonancePartial(const LineRecord& line, bool upper, Output output)
     }
 }
 
-// Where the shorted line's X is zero and its R and |Z| are lowest near the
-// k-th resonance, from a model of the line there: a skin-effect conductor
-// whose share y of the impedance falls as 1 / sqrt(f) over a dielectric of
-// the loss tangent LossTangentFor gives, Zo(f)^2 (1 - j tan_delta) =
-// Zinf^2 (1 + 2y (1 - j)), the loss alpha l its conductor's part rising as
-// sqrt(f) and its dielectric's as the phase, the phase as f (1 + y). The
-// conductor's loss is y k pi (1 - 2y) at the half wave, so the lowest R
-// tells y; nothing else is needed. On the model cables the offset of R's
-// lowest below X's zero comes within 1.2 % past the first resonance, 2.2 %
-// at it, and |Z|'s within 2 %.
+// How far below X's zero the shorted line's R and |Z| are lowest, in MHz.
 struct LocalOffsets {
-    double lowest_r = std::numeric_limits<double>::quiet_NaN();  // X's zero less R's lowest, MHz
-    double lowest_z = std::numeric_limits<double>::quiet_NaN();  // X's zero less |Z|'s lowest
+    double lowest_r = std::numeric_limits<double>::quiet_NaN();
+    double lowest_z = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Bisection for a sign change of f on [low, high].
@@ -134,6 +125,16 @@ double Lowest(F f, double low, double high)
     return (low + high) / 2;
 }
 
+// Where the shorted line's X is zero and its R and |Z| are lowest near the
+// k-th resonance, read at mhz (at |Z|'s lowest if read_at_impedance, else
+// at R's), from a model of the line there: a skin-effect conductor whose
+// share y of the impedance falls as 1 / sqrt(f), over a dielectric of the
+// loss tangent LossTangentFor gives, Zo(f)^2 (1 - j tan_delta) =
+// Zinf^2 (1 + 2y (1 - j)); the loss alpha l its conductor's part rising as
+// sqrt(f) and its dielectric's as the phase; the phase as f (1 + y). The
+// conductor's loss is y k pi (1 - 2y) at the half wave, so the lowest R
+// tells y and nothing else is needed. On the model cables R's offset comes
+// within 1.2 % past the first resonance, 2.2 % at it, and |Z|'s within 2 %.
 LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read_at_impedance)
 {
     using Complex = std::complex<double>;
@@ -153,9 +154,10 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
         return offsets;
     const double yk = x * (1 + 2 * x);
     const double zinf = line.Ro / (1 + yk);
-    // The half wave, where the phase is k pi (X's zero within a few parts
-    // in a million): first at the reading, then above it by the model's
-    // own offset of what was read.
+    // The phase is k pi at the reading first, then at X's zero, above it by
+    // the model's own offset of what was read (the half wave lies a little
+    // below X's zero, y alpha l of phase, which moves the offsets far less
+    // than what they are known to).
     double anchor = mhz;
     const double low = mhz * (1 - 0.3 / number), high = mhz * (1 + 0.3 / number);
     for (int round = 0; round < 3; ++round) {
@@ -177,9 +179,10 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
     return offsets;
 }
 
-// How far below X = 0 |Z| is lowest near the k-th resonance at mhz, in MHz:
-// R is still rising there, so |Z|^2 = R^2 + X^2 is lowest where
-// X X' = -R R', and with R = Ro alpha l (1 + delta^2) + |Xo| delta that is
+// How far below X = 0 |Z| is lowest near the k-th resonance at mhz, in MHz,
+// on the model of the line there. Without one, the third-order theory: R
+// is still rising there, so |Z|^2 = R^2 + X^2 is lowest where X X' = -R R',
+// and with R = Ro alpha l (1 + delta^2) + |Xo| delta that is
 // 3 (alpha l)^2 spacing / (2 k pi^2): the same few kHz at every resonance
 // of a cable, whatever its length.
 double ImpedanceOffset(const LineRecord& line, double mhz, double k)
