@@ -260,6 +260,7 @@ Spread Total(const std::array<Contribution, kLimits>& by_limit, const std::vecto
 {
     Spread spread;
     std::vector<Mixture> errors;
+    errors.reserve(extra.size() + 2 * kLimits);
     for (double half : extra)
         errors.push_back({{1, 0, half}});
     double shift = 0;

@@ -247,7 +247,9 @@ def report():
     """Every cell's coverage and median |error| / ±, and how many meet 90 to
     99 % with a median of 0.3 to 0.8."""
     cells = met = 0
+    by_class = []
     for name in CLASSES:
+        class_cells, class_met = cells, met
         for placement in PLACEMENTS:
             for step_mhz, step_ohm in RESOLUTIONS:
                 for figure, pairs in ensemble(name, placement, step_mhz, step_ohm).items():
@@ -259,6 +261,8 @@ def report():
                     met += 0.90 <= covered <= 0.99 and 0.3 <= ratio <= 0.8
                     print("%-28s %-9s %5g kHz %4g ohm %-15s %3.0f %% %.2f" % (
                         name, placement, step_mhz * 1000, step_ohm, figure, covered * 100, ratio))
+        by_class.append("%s %d of %d" % (name, met - class_met, cells - class_cells))
+    print("; ".join(by_class))
     print("%d cells, %d covering 90 to 99 %% with a median of 0.3 to 0.8" % (cells, met))
 
 
