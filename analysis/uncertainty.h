@@ -112,8 +112,9 @@ struct Closeness {
 };
 
 // How far R's lowest sits below X = 0 near the k-th resonance, in MHz, for
-// R's lowest read at mhz (see uncertainty.cpp): about 0.075 of X's zero
-// over k^2, more on a lossy line and at the first resonance.
+// R's lowest read at mhz, worked out on a model of the line there (see
+// uncertainty.cpp): about 0.075 of X's zero over k^2, more on a lossy line
+// and at the first resonance.
 double LowestROffset(const LineRecord& line, double mhz, int k);
 
 // An error spread evenly over centre ± half with probability weight; a
