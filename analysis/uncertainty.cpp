@@ -320,8 +320,9 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
         const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
         add_mixture(Limit::kFrequencyDisplay, partial, error.display, 0);
-        add_mixture(Limit::kResonancePlacement, partial, error.lean, 0);
-        if (!corrections.lean_taken_out)
+        if (!error.lean_known || corrections.lean_taken_out)
+            add_mixture(Limit::kResonancePlacement, partial, error.lean, 0);
+        if (!corrections.lean_taken_out && !error.lean_known)
             add(Limit::kResonancePlacement, partial, 0, error.shift);
     }
     for (Input bridge : {Input::kRf1, Input::kRf2})
@@ -498,6 +499,40 @@ double LossTangentFor(double velf)
     return kPolyethyleneTangent * std::clamp(share, 0.0, 1.0);
 }
 
+namespace {
+
+// The band of lowest R the finder read the resonance at mhz (fn or fn+2)
+// from, MHz; 0 when it was read some other way.
+double KnownBand(const LineRecord& line, double mhz, const Resolutions& resolutions)
+{
+    if (mhz == line.fn)
+        return resolutions.fn_band_mhz;
+    if (mhz == line.fnplus2)
+        return resolutions.fnplus2_band_mhz;
+    return 0;
+}
+
+// How far the middle of a band of lowest R of half-width w lies above R's
+// lowest near the k-th resonance at mhz, resonances s apart, in MHz. On
+// the model cables (RG-58 10 to 200 ft, RG-213, RG-6 foam and ladder line;
+// the first six resonances; bands from 0.02 to 1 ohm above the lowest) it
+// is c q f / (k^2 (1 + 0.3 q)), q = (pi w / s)^2, c = 0.0544 + 0.057 alpha l
+// - 0.131 (alpha l)^2 + 0.0168 / k^2, within 2.6 %: the band's own width
+// tells how far above the lowest its edges stand, whatever R's lowest is.
+double KnownBandLean(double w, double s, double alpha_l, double k, double mhz)
+{
+    if (!(k >= 1 && s > 0))
+        return kUnknown;
+    const double q = (kPi * w / s) * (kPi * w / s);
+    const double c = 0.0544 + 0.057 * alpha_l - 0.131 * alpha_l * alpha_l + 0.0168 / (k * k);
+    return c * q * mhz / (k * k * (1 + 0.3 * q));
+}
+
+// What KnownBandLean may leave of itself: 2.6 % on the model cables.
+constexpr double kKnownLeanLeft = 0.04;
+
+}  // namespace
+
 // A reading typed as the middle of the frequencies at which the display
 // showed X at zero, or R or |Z| at its lowest, is the middle of a run of
 // the display's steps (RunMiddleError). X shows zero over one R step
@@ -513,8 +548,9 @@ double LossTangentFor(double velf)
 // 0.0575 + 0.1 (alpha l)^2 + 0.012 / k^2, within 5 % (h being how far
 // above Rmin the display's next step lies), the same 16 places of h giving
 // its spread; its mean is a correction. |Z| rises alike
-// on both sides. The first lowest R has no such rule: it is where the
-// display's step happened to put the band's edge.
+// on both sides. Given the band's edges, the finder's way knows its width,
+// and so the lean (KnownBandLean). The first lowest R has no such rule: it
+// is where the display's step happened to put the band's edge.
 ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
                             const Resolutions& resolutions)
 {
@@ -533,6 +569,25 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
             alpha_l = 0;
         const double grip = std::cosh(std::atanh(alpha_l));
         error.display = RunMiddleError(ohms * s * grip * grip / (kPi * line.Ro), step, kRunDoubt);
+    } else if (placement == Placement::kBandMiddle && KnownBand(line, mhz, resolutions) > 0) {
+        // The finder's two readings are the first steps outside the band on
+        // each side: the band itself is up to two steps narrower, one on
+        // average, and the middle errs as a triangle (a run blurred over a
+        // whole step).
+        const double run = std::max(KnownBand(line, mhz, resolutions) - step, step);
+        error.display = RunMiddleError(run, step, 1);
+        double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
+        if (!(alpha_l > 0 && alpha_l < 1))
+            alpha_l = 0;
+        const double lean = KnownBandLean(run / 2, s, alpha_l, std::round(mhz / s), mhz);
+        if (std::isfinite(lean) && lean > 0) {
+            error.shift = lean;
+            error.lean_known = true;
+            // The band's half-width is known within half a step, and the
+            // lean goes as its square; the rule is the model cables' within
+            // kKnownLeanLeft.
+            error.lean = {{1, 0, lean * (step / run * 2 + kKnownLeanLeft)}};
+        }
     } else {
         const double rmin = ResonanceResistance(line, mhz);
         const double k = std::round(mhz / s);
@@ -596,8 +651,12 @@ double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement plac
         case Placement::kXSignChange:
             return 0;
         case Placement::kBandMiddle:
+            // A band the finder was given carries its lean's doubt itself.
             return std::hypot(kLowestRLeft * LowestROffset(line, mhz, k),
-                              kLeanLeft * ResonanceError(line, mhz, placement, resolutions).shift);
+                              KnownBand(line, mhz, resolutions) > 0
+                                  ? 0
+                                  : kLeanLeft *
+                                        ResonanceError(line, mhz, placement, resolutions).shift);
         case Placement::kFirstLowest:
             return kUnknown;
         case Placement::kImpedanceMiddle:

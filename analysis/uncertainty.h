@@ -28,6 +28,11 @@ struct Resolutions {
     double r_display_ohm = 1;      // the analyzer's R (and X) display step
     Placement fn_placement = Placement::kXSignChange;
     Placement fnplus2_placement = Placement::kXSignChange;
+    // The width of the band of lowest R the finder was given for fn and for
+    // fn+2 (its two readings, the first steps on each side that showed R
+    // above its lowest), MHz; 0 when the resonance was not read that way.
+    double fn_band_mhz = 0;
+    double fnplus2_band_mhz = 0;
     double bridge_r_ohm = 0.1;  // the bridge's resistance reading
     double dial = 0.1;          // the bridge's reactance dial
     double tape_ft = 0.1;       // the tape measure
@@ -146,6 +151,11 @@ struct ReadingError {
     Mixture display;  // from the frequency display's step
     Mixture lean;     // from how R's rise leans a band's middle, about its mean
     double shift = 0;
+    // The lean is the band's own, worked out from the width the finder was
+    // given: a bias of the way the resonance was read, like R's lowest
+    // lying below X's zero, not an error of the readings (the corrected
+    // figures take it out, with what its rule may leave in lean).
+    bool lean_known = false;
 };
 ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placement,
                             const Resolutions& resolutions);

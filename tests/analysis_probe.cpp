@@ -1,8 +1,9 @@
 // The page's figures for whole measurements, for the tests that check them
 // against the model cables: each line of standard input is one measurement,
-//   frequency_mhz r_display_ohm placement bridge_r_ohm dial tape_ft | MHz,MHz,... |
-//   answer|answer|...
-// (placement 0 X sign change, 1 band middle, 2 first lowest, 3 |Z| middle; the MHz are
+//   frequency_mhz r_display_ohm placement bridge_r_ohm dial tape_ft [fn_band fnplus2_band]
+//   | MHz,MHz,... | answer|answer|...
+// (placement 0 X sign change, 1 band middle, 2 first lowest, 3 |Z| middle; the bands
+// the finder's way was given, MHz, when it placed them; the MHz are
 // where the phase velocity factor is asked for), and each line of standard
 // output is name=value pairs for it.
 #include <cstdio>
@@ -46,6 +47,9 @@ void Probe(const std::string& request)
     steps >> resolutions.frequency_mhz >> resolutions.r_display_ohm >> placement >>
         resolutions.bridge_r_ohm >> resolutions.dial >> resolutions.tape_ft;
     resolutions = analysis::ReadBoth(resolutions, static_cast<analysis::Placement>(placement));
+    // The bands the finder was given, when it placed the resonances.
+    if (!(steps >> resolutions.fn_band_mhz >> resolutions.fnplus2_band_mhz))
+        resolutions.fn_band_mhz = resolutions.fnplus2_band_mhz = 0;
     const std::vector<std::string> answers(fields.begin() + 2, fields.end());
     const LineRecord line = RunOnAnswers(answers);
 

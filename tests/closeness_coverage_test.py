@@ -43,15 +43,18 @@ CLASSES = {
     "RG-6 foam, 100 ft": ((75, 0.85, 0.6, 1e-4, 100), 14, 3),
     "450 ohm ladder line, 66 ft": ((450, 0.91, 0.15, 1e-4, 66), 14, 3),
 }
-PLACEMENTS = ("x", "middle", "impedance")
+# The finder's way places a resonance at the middle of the two readings it
+# is given, the first steps on each side where R rose above its lowest.
+PLACEMENTS = ("x", "middle", "impedance", "finder")
 RESOLUTIONS = [(0.001, 1), (0.001, 0.1), (0.01, 1), (0.01, 0.1)]  # MHz step, ohm step
 SAMPLES = 120
 BRIDGE, DIAL, TAPE = 0.1, 0.1, 0.1
 
 
 def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
-    """The k-th series resonance of the shorted cable as the user types it:
-    exactly (rng None) or read on the analyzer's steps."""
+    """The k-th series resonance of the shorted cable as the user types it,
+    exactly (rng None) or read on the analyzer's steps, and the width of the
+    band the finder was given for it (0 unless placed by the finder)."""
     half = cable.half_wave_mhz()
     lo, hi = (k - 0.4) * half, (k + 0.4) * half
     # 60 halvings place each edge far closer than any display step.
@@ -61,11 +64,16 @@ def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
         shown = x
         centre = crossing(x, lo, hi)
     else:
-        shown = ((lambda f: cable.shorted(f).real) if placement == "middle"
-                 else (lambda f: abs(cable.shorted(f))))
+        shown = ((lambda f: abs(cable.shorted(f))) if placement == "impedance"
+                 else (lambda f: cable.shorted(f).real))
         centre = minimise(shown, lo, hi)
     if rng is None:
-        return centre
+        if placement == "finder":
+            # The band's own middle: its lean is the way's, not the readings'.
+            level = (round(shown(centre) / step_ohm) + 0.5) * step_ohm
+            return (crossing(lambda f: shown(f) - level, lo, centre) +
+                    crossing(lambda f: shown(f) - level, centre, hi)) / 2, 0
+        return centre, 0
     offset = rng.uniform(0, step_mhz)
     grid = lambda f, up: offset + step_mhz * (math.ceil if up else math.floor)((f - offset) / step_mhz)
     if placement == "x":
@@ -80,15 +88,18 @@ def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
     first, last = grid(below, True), grid(above, False)
     if first > last:  # no step shows it: the two steps around it
         first, last = grid(centre, False), grid(centre, True)
-    return (first + last) / 2
+        band = last - first
+    else:
+        band = last - first + 2 * step_mhz
+    return (first + last) / 2, band if placement == "finder" else 0
 
 
 def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, exact_bridge=False):
     """Everything typed for one measurement, exact when rng is None; with
     exact_bridge, the bridge read exactly at the frequencies named."""
     k = minimum_number(cable, f0)
-    fn = resonance_reading(cable, k, placement, step_mhz, step_ohm, rng)
-    fnplus2 = resonance_reading(cable, k + 1, placement, step_mhz, step_ohm, rng)
+    fn, fn_band = resonance_reading(cable, k, placement, step_mhz, step_ohm, rng)
+    fnplus2, fnplus2_band = resonance_reading(cable, k + 1, placement, step_mhz, step_ohm, rng)
     exact = rng is None
     rounded = lambda value, step: value if exact else round(value / step) * step
     typed3 = lambda value: "%.3f" % value if not exact else repr(value)
@@ -111,7 +122,7 @@ def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, exact_bridge=
     floss = choice * flambda / 2
     tuned = resonance(cable, max(1, round(floss / cable.half_wave_mhz())), "x")
     typed.append(typed3(rounded(cable.shorted(tuned).real, step_ohm)))
-    return typed, tuned
+    return typed, tuned, (fn_band, fnplus2_band)
 
 
 def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
@@ -119,7 +130,7 @@ def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
     (zo, vf, db, tan_delta, feet), f0, choice = CLASSES[name]
     rng = random.Random(zlib.crc32(repr((name, placement, step_mhz, step_ohm)).encode()))
     requests, cables = [], []
-    code = {"x": "x", "middle": "middle", "impedance": "impedance"}[placement]
+    code = {"x": "x", "middle": "middle", "impedance": "impedance", "finder": "middle"}[placement]
     for _ in range(samples):
         cable = Cable(zo * (1 + rng.uniform(-0.02, 0.02)), vf,
                       db * (1 + rng.uniform(-0.1, 0.1)),
@@ -127,11 +138,11 @@ def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
                       feet * (1 + rng.uniform(-0.01, 0.01)))
         cable.nominal = zo
         state = rng.getstate()
-        read, tuned = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng)
+        read, tuned, bands = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng)
         rng.setstate(state)
-        bridge, _ = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, True)
-        exact, _ = answers(cable, f0, choice, placement, step_mhz, step_ohm, None)
-        steps = (step_mhz, step_ohm, code, BRIDGE, DIAL, TAPE)
+        bridge, _, _ = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, True)
+        exact, _, _ = answers(cable, f0, choice, placement, step_mhz, step_ohm, None)
+        steps = (step_mhz, step_ohm, code, BRIDGE, DIAL, TAPE) + ((bands,) if any(bands) else ())
         requests += [(steps, [], read), (steps, [], exact), (steps, [], bridge)]
         cables.append((cable, tuned))
     got = figures.probe(requests)
@@ -151,7 +162,7 @@ def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
             shown["loss_corrected_pm"])
         if shown["count_doubt"] == 0:
             k = minimum_number(cable, f0)
-            x0 = resonance_reading(cable, k, "x", 0, 0, None)
+            x0, _ = resonance_reading(cable, k, "x", 0, 0, None)
             add("count_velf", shown["count_at_fn"] - cable.phase_vf(x0), shown["count_pm"])
     return errors
 

@@ -40,9 +40,11 @@ def answers(readings):
 def probe(requests):
     """The analysis probe's figures for each (resolutions, MHz list, answers)."""
     lines = []
-    for (frequency, r_step, placement, bridge, dial, tape), at, typed in requests:
-        lines.append("%r %r %d %r %r %r | %s | %s" % (
+    for (frequency, r_step, placement, bridge, dial, tape, *bands), at, typed in requests:
+        # bands: the widths of the bands the finder was given for fn and fn+2.
+        lines.append("%r %r %d %r %r %r%s | %s | %s" % (
             frequency, r_step, PLACEMENTS[placement], bridge, dial, tape,
+            "".join(" %r %r" % band for band in bands),
             ",".join("%r" % mhz for mhz in at) or "1", "|".join(typed)))
     done = subprocess.run([ARGS.probe], input="\n".join(lines) + "\n", capture_output=True,
                           text=True, check=True, timeout=60)
