@@ -80,7 +80,9 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     // corrections, what the rules for where fn was read leave, a tenth of
     // delta, and what a loss tangent half as large again moves it by.
     std::vector<Mixture> errors;
-    const double placed = BelowXZeroDoubt(line, line.fn, k, resolutions.fn_placement, resolutions);
+    const PlacementDoubt left =
+        BelowXZeroDoubt(line, line.fn, k, resolutions.fn_placement, resolutions);
+    const double placed = std::hypot(left.alike, left.own);
     const double dielectric = fn_past - past(fn, k, tan_delta * (1 + kLossTangentDoubt));
     for (double half : {resolutions.tape_ft / 2 / line.Feet, placed / line.fn,
                         std::fabs(fn_past) / 10, std::fabs(dielectric)})

@@ -208,10 +208,11 @@ double ImpedanceOffset(const LineRecord& line, double mhz, double k)
 // LMR-400 and ladder line, 10 to 200 ft, the first eight resonances), with
 // alpha l = R / Ro there, it is c f / k^2, c = 0.0744 + 0.165 (alpha l)^2 +
 // 0.0093 / k^2, f being X's zero, within 2.7 %.
-// What LowestROffset may leave of itself: the model's 1.2 % (2.2 % at the
-// first resonance) on the model cables, and what a coarse Ri and the
-// program's Ro at f0 leave in it.
-constexpr double kLowestRLeft = 0.05;
+// What LowestROffset may leave of itself: alike at every resonance, what a
+// coarse Ri and the program's Ro at f0 leave in the model; and at each its
+// own, the model's 1.2 % on the model cables.
+constexpr double kLowestRLeft = 0.025;
+constexpr double kLowestROwn = 0.012;
 
 double LowestROffset(const LineRecord& line, double mhz, int k)
 {
@@ -512,23 +513,24 @@ double KnownBand(const LineRecord& line, double mhz, const Resolutions& resoluti
     return 0;
 }
 
-// How far the middle of a band of lowest R of half-width w lies above R's
-// lowest near the k-th resonance at mhz, resonances s apart, in MHz. On
-// the model cables (RG-58 10 to 200 ft, RG-213, RG-6 foam and ladder line;
-// the first six resonances; bands from 0.02 to 1 ohm above the lowest) it
-// is c q f / (k^2 (1 + 0.3 q)), q = (pi w / s)^2, c = 0.0544 + 0.057 alpha l
-// - 0.131 (alpha l)^2 + 0.0168 / k^2, within 2.6 %: the band's own width
-// tells how far above the lowest its edges stand, whatever R's lowest is.
+// How far the middle (at mhz) of a band of lowest R of half-width w lies
+// above R's lowest near the k-th resonance, R's lowest and the next s
+// apart, in MHz. On the model cables (RG-58 10 to 200 ft, RG-213, RG-6
+// foam and ladder line; the first six resonances; bands from 0.02 to 1 ohm
+// above the lowest) it is c q f / (k^2 (1 + 0.4 q)), q = (pi w / s)^2,
+// c = 0.0553 + 0.0453 alpha l - 0.1126 (alpha l)^2 + 0.0219 / k^2, within
+// 2.5 %: the band's own width tells how far above the lowest its edges
+// stand, whatever R's lowest is.
 double KnownBandLean(double w, double s, double alpha_l, double k, double mhz)
 {
     if (!(k >= 1 && s > 0))
         return kUnknown;
     const double q = (kPi * w / s) * (kPi * w / s);
-    const double c = 0.0544 + 0.057 * alpha_l - 0.131 * alpha_l * alpha_l + 0.0168 / (k * k);
-    return c * q * mhz / (k * k * (1 + 0.3 * q));
+    const double c = 0.0553 + 0.0453 * alpha_l - 0.1126 * alpha_l * alpha_l + 0.0219 / (k * k);
+    return c * q * mhz / (k * k * (1 + 0.4 * q));
 }
 
-// What KnownBandLean may leave of itself: 2.6 % on the model cables.
+// What KnownBandLean may leave of itself: 2.5 % on the model cables.
 constexpr double kKnownLeanLeft = 0.04;
 
 }  // namespace
@@ -640,8 +642,8 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
     return 0;
 }
 
-double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
-                       const Resolutions& resolutions)
+PlacementDoubt BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
+                               const Resolutions& resolutions)
 {
     // A band's lean is the model cables' within 5 %; |Z|'s offset is the
     // third-order theory's.
@@ -649,20 +651,21 @@ double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement plac
     constexpr double kImpedanceLeft = 0.15;
     switch (placement) {
         case Placement::kXSignChange:
-            return 0;
-        case Placement::kBandMiddle:
+            return {};
+        case Placement::kBandMiddle: {
+            const double offset = LowestROffset(line, mhz, k);
             // A band the finder was given carries its lean's doubt itself.
-            return std::hypot(kLowestRLeft * LowestROffset(line, mhz, k),
-                              KnownBand(line, mhz, resolutions) > 0
-                                  ? 0
-                                  : kLeanLeft *
-                                        ResonanceError(line, mhz, placement, resolutions).shift);
+            const double lean = KnownBand(line, mhz, resolutions) > 0
+                                    ? 0
+                                    : ResonanceError(line, mhz, placement, resolutions).shift;
+            return {std::hypot(kLowestRLeft * offset, kLeanLeft * lean), kLowestROwn * offset};
+        }
         case Placement::kFirstLowest:
-            return kUnknown;
+            return {kUnknown, kUnknown};
         case Placement::kImpedanceMiddle:
-            return kImpedanceLeft * ImpedanceOffset(line, mhz, static_cast<double>(k));
+            return {kImpedanceLeft * ImpedanceOffset(line, mhz, static_cast<double>(k)), 0};
     }
-    return 0;
+    return {};
 }
 
 double ResonanceResistance(const LineRecord& line, double mhz)
@@ -746,7 +749,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // ResonanceError, on average.
     const int k = ResonanceNumber(line);
     const double s = line.fnplus2 - line.fn;
-    double doubt = 0;  // what the placement's rules may leave of the bias
+    double doubt = 0;  // what the placement's rules may leave of the bias, alike
+    double own = 0;    // and at each resonance alone
     const std::pair<Placement, double> resonances[] = {
         {resolutions.fn_placement, line.fn}, {resolutions.fnplus2_placement, line.fnplus2}};
     for (std::size_t at = 0; at < 2; ++at) {
@@ -760,9 +764,12 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
             low -= sign * FlatBandHalfWidth(line, mhz, resolutions.r_display_ohm);
         close.placement_bias += sign * low / s;
         // The rules err alike at both resonances, so their errors on the
-        // spacing partly cancel.
-        if (placement != Placement::kFirstLowest)
-            doubt += sign * BelowXZeroDoubt(line, mhz, number, placement, resolutions) / s;
+        // spacing partly cancel; what is each resonance's own does not.
+        if (placement != Placement::kFirstLowest) {
+            const PlacementDoubt left = BelowXZeroDoubt(line, mhz, number, placement, resolutions);
+            doubt += sign * left.alike / s;
+            own = std::hypot(own, left.own / s);
+        }
     }
     const double bias = std::isfinite(close.placement_bias) ? close.placement_bias : 0;
     const double tan_delta = LossTangentFor(line.velf);
@@ -775,7 +782,7 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     const Corrected other = Correct(line, bias, tan_delta * (1 + kLossTangentDoubt));
     // What the correction for where the resonances were read leaves of
     // itself (BelowXZeroDoubt).
-    const double placement_left = std::fabs(doubt);
+    const double placement_left = std::hypot(doubt, own);
     // What the model leaves is under 0.1 % of Xo on the model cables; what
     // the placement's correction leaves moves the electrical length the
     // model is given.

@@ -196,10 +196,17 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
                   const Resolutions& resolutions);
 
 // How far BelowXZero may be off, in MHz: what the rule for R's lowest
-// leaves of itself, 5 % of a band's lean and 15 % of |Z|'s offset. Not a
-// number for the first lowest R.
-double BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
-                       const Resolutions& resolutions);
+// leaves of itself, 5 % of a band's lean typed by hand and 15 % of |Z|'s
+// offset. Most of it errs alike at every resonance of one cable (the same
+// model, fed the same readings), and so largely cancels on the spacing of
+// two; a little is each resonance's own. Not a number for the first
+// lowest R.
+struct PlacementDoubt {
+    double alike = 0;  // alike at every resonance
+    double own = 0;    // this resonance's alone
+};
+PlacementDoubt BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
+                               const Resolutions& resolutions);
 
 // The change of output per unit change of input, at the record's readings:
 // the program's own arithmetic, differentiated.

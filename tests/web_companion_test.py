@@ -152,6 +152,18 @@ class Companion(unittest.TestCase):
             {"helpers": "parabola"}, {"click": "#finder-type"}, {"check": "parabola typed"},
             {"keys": "\n"}, {"wait": FN2}, {"helpers": "at fn+2"}, {"keys": "25\n"},
             {"wait": "valid."}, {"helpers": "after fn+2"}]}
+        # Both resonances from the finder's band edges, where the display
+        # first showed R above its lowest (the model's, on a 1 ohm display
+        # and 1 kHz steps); the rest as in the worked example.
+        after_fn2 = WHOLE.index({"wait": "valid."})
+        scenarios["finder's bands"] = {"steps": to_fn + [
+            {"fill": {"#band-low": "18.323", "#band-high": "19.865"}},
+            {"until": "#finder-result", "text": "Type 19.094 MHz"}, {"click": "#finder-type"},
+            {"keys": "\n"}, {"wait": FN2},
+            {"fill": {"#band-low": "24.824", "#band-high": "26.348"}},
+            {"until": "#finder-result", "text": "Type 25.586 MHz"}, {"click": "#finder-type"},
+            {"keys": "\n"}] + WHOLE[after_fn2:] + [
+            {"until": "#corrections", "text": "phase velocity factor at f0"}, {"panel": "end"}]}
         scenarios["cut and identify"] = {"steps": WHOLE + [
             {"helpers": "example"},
             {"fill": {"#cut-mhz": "21"}}, {"helpers": "trimmed to 21 MHz"},
@@ -444,6 +456,20 @@ class Companion(unittest.TestCase):
                 model = 1000 * rg58(feet).phase_vf(mhz) * C / (4 * mhz * 1e6)
                 self.assertLess(abs(millimetres / model - 1), 0.003 if mhz > f0 else 0.005,
                                 (millimetres, model))
+
+    def test_the_finders_bands_set_the_lean_they_show(self):
+        corrections = self.result("finder's bands")["probes"]["end"]["corrections"]
+        self.assertTrue(any(c.startswith("fn read at the middle of the band of lowest R (typed "
+                                         "by the finder); fn+2 read at the middle of the band "
+                                         "of lowest R (typed by the finder)") for c in corrections),
+                        corrections)
+        said = [c for c in corrections if "phase velocity factor at f0" in c][0]
+        value, spread = map(float, re.search(r"at f0: (\d\.\d+) ± (\d\.\d+)", said).groups())
+        # The band's width tells its lean: the model's phase velocity factor
+        # at 20 MHz within a ± under 0.1 %, where a middle typed by hand must
+        # allow for the display's next step anywhere (± 0.0015).
+        self.assertLess(abs(value - rg58(50).phase_vf(20)), spread)
+        self.assertLess(spread, 0.001)
 
     def test_first_lowest_r_gives_the_cut_helper_no_velocity_factor(self):
         result = self.result("first lowest R")

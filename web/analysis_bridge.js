@@ -114,12 +114,13 @@ export function readRecord(record, ended) {
 }
 
 // How close each result of the copied record is, for the resolutions and
-// where each resonance was read ({fn, fnplus2}: placement names).
-export function closeness(resolutions, placements) {
+// where each resonance was read ({fn, fnplus2}: placement names; bands, the
+// width in MHz of the band the finder was given for each it placed).
+export function closeness(resolutions, placements, bands = {}) {
     const out = outputs('closeness', module._coaxzo_closeness(resolutions.frequency_khz / 1000,
         resolutions.r_display_ohm, enumValue('placement', placements.fn),
-        enumValue('placement', placements.fnplus2), resolutions.bridge_r_ohm, resolutions.dial,
-        resolutions.tape_ft));
+        enumValue('placement', placements.fnplus2), bands.fn || 0, bands.fnplus2 || 0,
+        resolutions.bridge_r_ohm, resolutions.dial, resolutions.tape_ft));
     const spreads = {};
     for (const name of ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss']) {
         spreads[name] = {plusMinus: out[name + '.plus_minus'],

@@ -334,10 +334,12 @@ EMSCRIPTEN_KEEPALIVE LineRecord* coaxzo_scratch_record()
     return &scratch;
 }
 
-// How close each result of the scratch record comes, for these resolutions:
-// the "closeness" outputs.
+// How close each result of the scratch record comes, for these resolutions
+// (the bands the finder was given for fn and fn+2, MHz, 0 where it placed
+// neither): the "closeness" outputs.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double r_display_ohm,
                                                     int fn_placement, int fnplus2_placement,
+                                                    double fn_band_mhz, double fnplus2_band_mhz,
                                                     double bridge_r_ohm, double dial,
                                                     double tape_ft)
 {
@@ -346,6 +348,8 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double
     resolutions.r_display_ohm = r_display_ohm;
     resolutions.fn_placement = static_cast<Placement>(fn_placement);
     resolutions.fnplus2_placement = static_cast<Placement>(fnplus2_placement);
+    resolutions.fn_band_mhz = fn_band_mhz;
+    resolutions.fnplus2_band_mhz = fnplus2_band_mhz;
     resolutions.bridge_r_ohm = bridge_r_ohm;
     resolutions.dial = dial;
     resolutions.tape_ft = tape_ft;

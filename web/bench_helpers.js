@@ -30,6 +30,7 @@ function freshState() {
         asking: null,      // 'fn' or 'fn+2' while the console asks for it
         finder: [],        // what the finder typed, for the report
         typed: {},         // fn, fnplus2: the placement of what the finder typed
+        bands: {},         // fn, fnplus2: the band's width, MHz, when typed from its edges
         cut: null,
         identify: null,
         record: null,      // the run's record as the panel last read it
@@ -72,6 +73,18 @@ function finderReadings(way) {
     return points.length > 0 ? {readings: [], points} : null;
 }
 
+// The middle of two readings to as many places as it has, three at least:
+// the middle of two readings 1 kHz apart lies on a half kHz, and rounding it
+// to the kHz would move it by that.
+function typedMiddle(mhz) {
+    for (let places = 3; places < 6; places += 1) {
+        if (Math.abs(Number(format(mhz, places)) - mhz) < 1e-9) {
+            return format(mhz, places);
+        }
+    }
+    return format(mhz, 6);
+}
+
 // The frequency to type, from the readings in the boxes of the way chosen.
 function findNow() {
     showWay();
@@ -91,7 +104,7 @@ function findNow() {
         result.textContent = found.refusal;
         return;
     }
-    state.found = format(found.mhz, 3);
+    state.found = way === 'band_middle' ? typedMiddle(found.mhz) : format(found.mhz, 3);
     result.textContent = 'Type ' + state.found + ' MHz (± ' + formatSpread(found.plusMinus) +
         ' MHz)';
     $('finder-type').disabled = !state.canType;
@@ -114,7 +127,15 @@ function typeIt() {
     state.finder.push((state.asking || 'answer') + ': ' +
         $('finder-result').textContent.replace(/^Type /, '') + ', ' + WAY_WORDS[chosenWay()]);
     if (state.asking !== null) {
-        state.typed[state.asking === 'fn' ? 'fn' : 'fnplus2'] = WAY_PLACEMENTS[chosenWay()];
+        const key = state.asking === 'fn' ? 'fn' : 'fnplus2';
+        state.typed[key] = WAY_PLACEMENTS[chosenWay()];
+        // The band's width tells how far its middle leans above R's lowest.
+        const typed = finderReadings(chosenWay());
+        if (chosenWay() === 'band_middle' && typed !== null) {
+            state.bands[key] = typed.readings[1] - typed.readings[0];
+        } else {
+            delete state.bands[key];
+        }
     }
     typeAnswer(state.found);
     focusConsole();
@@ -321,7 +342,7 @@ export function update(record, close, ended) {
 }
 
 // Which resonances the finder typed, by the placement of its way.
-export const typedBy = () => ({...state.typed});
+export const typedBy = () => ({...state.typed, bands: {...state.bands}});
 
 // What the helpers found, for the report and the history.
 export function findings() {

@@ -164,12 +164,13 @@ function corrections(results, close, placements) {
 
 // Everything the panel shows for the record as it stands, and what the
 // report and the history keep of it. typed says which resonances the
-// finder typed, and by which placement.
+// finder typed, and by which placement (with bands, the widths of the bands
+// it was given).
 export function describe(record, target, typed = {}) {
     const settings = resolutions();
     const placements = {fn: typed.fn || settings.placement,
         fnplus2: typed.fnplus2 || settings.placement};
-    const close = closeness(settings, placements);
+    const close = closeness(settings, placements, typed.bands);
     const {readings, results} = readingsAndResults(record, close);
     const said = corrections(results, close, placements);
     if (record.known('fn')) {
