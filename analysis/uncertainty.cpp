@@ -134,8 +134,9 @@ double Lowest(F f, double low, double high)
 // sqrt(f) and its dielectric's as the phase; the phase as f (1 + y). The
 // conductor's loss is y k pi (1 - 2y) at the half wave, so the lowest R
 // tells y and nothing else is needed. On the model cables R's offset comes
-// within 1.2 % past the first resonance, 2.2 % at it, and |Z|'s within 2 %.
-LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read_at_impedance)
+// within 0.2 % (with the shortfall below made up for), and |Z|'s within 2 %.
+LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read_at_impedance,
+                            double tan_delta)
 {
     using Complex = std::complex<double>;
     LocalOffsets offsets;
@@ -147,7 +148,7 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
                                                      : ResonanceResistance(line, mhz);
     if (!(k >= 1 && line.Ro > 0 && rx > 0 && rx < line.Ro && mhz > 0))
         return offsets;
-    const double t = LossTangentFor(line.velf);
+    const double t = tan_delta;
     const double conductor = std::atanh(rx / line.Ro) - t / 2 * number * kPi;
     const double x = conductor / (number * kPi);
     if (!(x > 0 && x < 0.2))
@@ -176,6 +177,13 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
     }
     if (!std::isfinite(offsets.lowest_r) || !std::isfinite(offsets.lowest_z))
         return {};
+    // Against the model cables (RG-58 10 to 200 ft, RG-213, RG-6 foam,
+    // ladder line; the first eight resonances) this R offset falls short by
+    // alpha l (0.098 / k + 0.068 / k^2) of itself, smoothly: 2.2 % at the
+    // first resonance of 200 ft, 0.25 % at the eighth of 50 ft. Made up for,
+    // what is left is under a tenth of that.
+    const double alpha_l = std::atanh(rx / line.Ro);
+    offsets.lowest_r *= 1 + alpha_l * (0.098 / number + 0.068 / (number * number));
     return offsets;
 }
 
@@ -187,7 +195,8 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
 // of a cable, whatever its length.
 double ImpedanceOffset(const LineRecord& line, double mhz, double k)
 {
-    const LocalOffsets model = OffsetsOnModel(line, mhz, static_cast<int>(k), true);
+    const LocalOffsets model =
+        OffsetsOnModel(line, mhz, static_cast<int>(k), true, LossTangentFor(line.velf));
     if (std::isfinite(model.lowest_z))
         return model.lowest_z;
     const double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
@@ -208,15 +217,21 @@ double ImpedanceOffset(const LineRecord& line, double mhz, double k)
 // LMR-400 and ladder line, 10 to 200 ft, the first eight resonances), with
 // alpha l = R / Ro there, it is c f / k^2, c = 0.0744 + 0.165 (alpha l)^2 +
 // 0.0093 / k^2, f being X's zero, within 2.7 %.
-// What LowestROffset may leave of itself: alike at every resonance, what a
-// coarse Ri and the program's Ro at f0 leave in the model; and at each its
-// own, the model's 1.2 % on the model cables.
-constexpr double kLowestRLeft = 0.025;
+// What LowestROffset may leave of itself at each resonance alone: the
+// model cables' offsets are met within 0.2 %, but a real conductor's loss
+// does not rise exactly as the square root of frequency (stranding,
+// plating, copper-clad steel), so what the model fell short of them by
+// before its shortfall was made up for, 1.2 %, is kept.
 constexpr double kLowestROwn = 0.012;
 
 double LowestROffset(const LineRecord& line, double mhz, int k)
 {
-    const LocalOffsets model = OffsetsOnModel(line, mhz, k, false);
+    return LowestROffset(line, mhz, k, LossTangentFor(line.velf));
+}
+
+double LowestROffset(const LineRecord& line, double mhz, int k, double tan_delta)
+{
+    const LocalOffsets model = OffsetsOnModel(line, mhz, k, false, tan_delta);
     if (std::isfinite(model.lowest_r))
         return model.lowest_r;
     const double number = static_cast<double>(k);
@@ -642,6 +657,25 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
     return 0;
 }
 
+namespace {
+
+// What LowestROffset may leave of itself alike at every resonance, in MHz:
+// what the model is fed. Ri, read to half a display step, sets the loss,
+// and moves the offset as the model says; the program's Ro at f0 leaves
+// 0.5 %. Without Ri the fitted rule stands in, within 3 %.
+double LowestRModelLeft(const LineRecord& line, double mhz, int k, const Resolutions& resolutions)
+{
+    const double offset = LowestROffset(line, mhz, k);
+    if (!(line.Ri > 0))
+        return 0.03 * offset;
+    LineRecord higher = line;
+    higher.Ri += resolutions.r_display_ohm / 2;
+    const double moved = LowestROffset(higher, mhz, k) - offset;
+    return std::hypot(0.005 * offset, std::isfinite(moved) ? moved : 0.03 * offset);
+}
+
+}  // namespace
+
 PlacementDoubt BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placement placement,
                                const Resolutions& resolutions)
 {
@@ -658,7 +692,16 @@ PlacementDoubt BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placem
             const double lean = KnownBand(line, mhz, resolutions) > 0
                                     ? 0
                                     : ResonanceError(line, mhz, placement, resolutions).shift;
-            return {std::hypot(kLowestRLeft * offset, kLeanLeft * lean), kLowestROwn * offset};
+            // The dielectric's loss rises faster than the conductor's and
+            // so tilts R across the band: on a low-loss line, ladder line
+            // above all, its loss tangent moves R's lowest.
+            const double tilted =
+                LowestROffset(line, mhz, k, LossTangentFor(line.velf) * (1 + kLossTangentDoubt));
+            const double dielectric = std::isfinite(tilted) ? std::fabs(tilted - offset) : 0;
+            return {std::hypot(
+                        std::hypot(LowestRModelLeft(line, mhz, k, resolutions), kLeanLeft * lean),
+                        dielectric),
+                    kLowestROwn * offset};
         }
         case Placement::kFirstLowest:
             return {kUnknown, kUnknown};

@@ -122,6 +122,9 @@ struct Closeness {
 // and at the first resonance.
 double LowestROffset(const LineRecord& line, double mhz, int k);
 
+// The same over a dielectric of loss tangent tan_delta.
+double LowestROffset(const LineRecord& line, double mhz, int k, double tan_delta);
+
 // An error spread evenly over centre ± half with probability weight; a
 // mixture of them is one error that may fall in any of its pieces.
 struct Piece {

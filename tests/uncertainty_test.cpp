@@ -297,10 +297,11 @@ TEST(Placement, FirstLowestRReadsTheVelocityFactorLow)
 
 // How far R's and |Z|'s lowest lie below X's zero at fn, against the model
 // cables': 167 and 4.1 kHz on 50 ft (third resonance), 2.67 MHz and 4.2 kHz
-// on 10 ft (first), 18.9 and 4.1 kHz on 200 ft (eighth), R's within 1.2 %
-// (2.2 % at the first resonance) and |Z|'s within 2 %. A rule fitted to the
-// model cables, c f / k^2, comes within 2.7 %, and leaves twice that in the
-// difference of two resonances; the third-order rule for |Z| is 15 % off.
+// on 10 ft (first), 18.9 and 4.1 kHz on 200 ft (eighth), R's within 0.1 to
+// 0.2 % (the line model alone falls 0.3 to 1.2 % short of them) and |Z|'s
+// within 2 %. A rule fitted to the model cables, c f / k^2, comes within
+// 2.7 %, and leaves twice that in the difference of two resonances; the
+// third-order rule for |Z| is 15 % off.
 TEST(Placement, LowestRAndImpedanceBelowXsZeroAsTheModelHasThem)
 {
     const struct {
@@ -308,11 +309,11 @@ TEST(Placement, LowestRAndImpedanceBelowXsZeroAsTheModelHasThem)
         double r_lowest, r_offset, z_lowest, z_offset, within;
     } cases[] = {
         {&kFiftyFeet, 19.076736725458712, 0.16731814477919116, 19.239940072317363,
-         0.004114797920539814, 0.012},
+         0.004114797920539814, 0.001},
         {&kTenFeet, 29.489041262248197, 2.6698140429737514, 32.15469275762934, 0.004162547592606813,
-         0.022},
+         0.001},
         {&kTwoHundredFeet, 12.776928044751918, 0.01885469458232869, 12.791669270958774,
-         0.004113468375471996, 0.012},
+         0.004113468375471996, 0.002},
     };
     for (const auto& c : cases) {
         const LineRecord line = RunOnAnswers(*c.answers);
