@@ -165,7 +165,7 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
         const double at = anchor;
         const auto impedance = [&](double f) {
             const double y = yk * std::sqrt(at / f);
-            const Complex zo = std::sqrt(zinf * zinf * Complex(1 + 2 * y, -2 * y) / Complex(1, -t));
+            const Complex zo = SkinZo(zinf, y, t);
             const double phase = number * kPi * f * (1 + y) / (at * (1 + yk));
             return zo * std::tanh(Complex(conductor * std::sqrt(f / at) + t / 2 * phase, phase));
         };
@@ -499,6 +499,12 @@ double SkinShare(double ro, double xo, double tan_delta)
     if (!(r > 0 && r < 0.2))
         return kUnknown;
     return r / (2 * (1 - r));
+}
+
+std::complex<double> SkinZo(double zinf, double y, double tan_delta)
+{
+    using Complex = std::complex<double>;
+    return std::sqrt(zinf * zinf * Complex(1 + 2 * y, -2 * y) / Complex(1, -tan_delta));
 }
 
 double LossTangentFor(double velf)

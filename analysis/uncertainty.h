@@ -7,6 +7,7 @@
 // printed or stored.
 #pragma once
 
+#include <complex>
 #include <vector>
 
 #include "measurement/line_record.h"
@@ -170,6 +171,10 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
 // The phase velocity there is v_inf / (1 + y). Not a number unless the
 // conductor's share is positive and small.
 double SkinShare(double ro, double xo, double tan_delta);
+
+// The other way: Zo where the conductor's share is y, from the line's
+// lossless impedance zinf and the dielectric's loss tangent.
+std::complex<double> SkinZo(double zinf, double y, double tan_delta);
 
 // The loss tangent of a cable's dielectric, from its velocity factor: that
 // of polyethylene in the share of the line's field that runs in it, all of

@@ -38,8 +38,7 @@ Complex ZoAt(const Line& line, double mhz)
         return line.zo0;
     const double infinite_squared =
         (line.zo0 * line.zo0 * Complex(1, -line.tan_delta)).real() / (1 + 2 * y0);
-    const double y = y0 * std::sqrt(line.f0 / mhz);
-    return std::sqrt(infinite_squared * Complex(1 + 2 * y, -2 * y) / Complex(1, -line.tan_delta));
+    return SkinZo(std::sqrt(infinite_squared), y0 * std::sqrt(line.f0 / mhz), line.tan_delta);
 }
 
 // tanh of the propagation constant times the length at mhz.
