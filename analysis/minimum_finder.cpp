@@ -51,11 +51,10 @@ Resonance FindBandMiddle(double low, double high, double frequency_step)
         return found;
     }
     found.mhz = (low + high) / 2;
-    // Each edge to about an eighth of the band (where R crosses a display
-    // step it rises slowly) and to half a frequency step; the middle
-    // averages the two.
-    const double edge = std::hypot((high - low) / 8, frequency_step / 2);
-    found.plus_minus = edge / std::sqrt(2.0);
+    // Each edge lies up to a step outside the band, the two together
+    // anywhere in a step: the middle errs as a triangle of half-width half
+    // a step, 95 % of it within (1 - sqrt(0.05)) of that.
+    found.plus_minus = (1 - std::sqrt(0.05)) * frequency_step / 2;
     return found;
 }
 

@@ -24,14 +24,17 @@ constexpr int kFinderRefusalCount = static_cast<int>(FinderRefusal::kNotBrackete
 
 struct Resonance {
     double mhz = 0;         // the frequency to type
-    double plus_minus = 0;  // how far it can lie from the resonance, MHz
+    double plus_minus = 0;  // how far it can lie from where the way places the
+                            // resonance (95 % of readings), MHz
     FinderRefusal refusal = FinderRefusal::kNone;
 };
 
 // The middle of the band over which R showed its lowest: low and high are
 // the frequencies on each side where R first rose one display step above
-// it. Each edge lies within about an eighth of the band's width, and within
-// half a frequency step.
+// it, the first steps outside the band. The middle errs from the band's own
+// middle within half a frequency step (95 % within 0.39 of a step); how far
+// that middle lies above R's lowest, and R's lowest below X's zero, the
+// results take out once both resonances are read.
 Resonance FindBandMiddle(double low, double high, double frequency_step);
 
 // Where X changes sign, by linear interpolation between a reading on each

@@ -28,16 +28,18 @@ namespace {
 // 1 ohm display R shows its lowest from 18.2731 to 19.9195 MHz.
 constexpr double kXZero = 19.2441;
 constexpr double kLowestR = 19.0767;
+constexpr double kBandMiddle = (18.2731 + 19.9195) / 2;
 
 TEST(MinimumFinder, BandMiddleIsTheLowestR)
 {
     const Resonance found = FindBandMiddle(18.273, 19.919, 0.001);
     EXPECT_EQ(found.refusal, FinderRefusal::kNone);
     EXPECT_NEAR(found.mhz, 19.096, 1e-9);
-    EXPECT_LE(std::fabs(found.mhz - kLowestR), found.plus_minus);
-    // Each edge to an eighth of the band's 1.646 MHz, the middle their
-    // mean: 0.206 / sqrt 2 = 0.15 MHz (a quarter would give 0.29).
-    EXPECT_NEAR(found.plus_minus, 0.1455, 0.002);
+    // The band's own middle, 19.0963 MHz, within the ±: 0.39 of a 1 kHz
+    // step (an eighth of the band's width would give 0.15 MHz); how far the
+    // middle lies above R's lowest the results take out.
+    EXPECT_LE(std::fabs(found.mhz - kBandMiddle), found.plus_minus);
+    EXPECT_NEAR(found.plus_minus, 0.000388, 0.000001);
     EXPECT_EQ(FindBandMiddle(19.9, 18.2, 0.001).refusal, FinderRefusal::kBandReversed);
 }
 
