@@ -149,7 +149,8 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
     if (!(k >= 1 && line.Ro > 0 && rx > 0 && rx < line.Ro && mhz > 0))
         return offsets;
     const double t = tan_delta;
-    const double conductor = std::atanh(rx / line.Ro) - t / 2 * number * kPi;
+    const double alpha_l = std::atanh(rx / line.Ro);
+    const double conductor = alpha_l - t / 2 * number * kPi;
     const double x = conductor / (number * kPi);
     if (!(x > 0 && x < 0.2))
         return offsets;
@@ -182,7 +183,6 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
     // alpha l (0.098 / k + 0.068 / k^2) of itself, smoothly: 2.2 % at the
     // first resonance of 200 ft, 0.25 % at the eighth of 50 ft. Made up for,
     // what is left is under a tenth of that.
-    const double alpha_l = std::atanh(rx / line.Ro);
     offsets.lowest_r *= 1 + alpha_l * (0.098 / number + 0.068 / (number * number));
     return offsets;
 }
@@ -586,22 +586,21 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
     // How closely the run's width is known: the square laws and slopes
     // below are the line's near its resonance, to a few per cent.
     constexpr double kRunDoubt = 0.05;
+    // The line's loss there, 0 when the record does not tell it.
+    double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
+    if (!(alpha_l > 0 && alpha_l < 1))
+        alpha_l = 0;
+    const double band = KnownBand(line, mhz, resolutions);
     if (placement == Placement::kXSignChange) {
-        double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
-        if (!(alpha_l > 0 && alpha_l < 1))
-            alpha_l = 0;
         const double grip = std::cosh(std::atanh(alpha_l));
         error.display = RunMiddleError(ohms * s * grip * grip / (kPi * line.Ro), step, kRunDoubt);
-    } else if (placement == Placement::kBandMiddle && KnownBand(line, mhz, resolutions) > 0) {
+    } else if (placement == Placement::kBandMiddle && band > 0) {
         // The finder's two readings are the first steps outside the band on
         // each side: the band itself is up to two steps narrower, one on
         // average, and the middle errs as a triangle (a run blurred over a
         // whole step).
-        const double run = std::max(KnownBand(line, mhz, resolutions) - step, step);
+        const double run = std::max(band - step, step);
         error.display = RunMiddleError(run, step, 1);
-        double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
-        if (!(alpha_l > 0 && alpha_l < 1))
-            alpha_l = 0;
         const double lean = KnownBandLean(run / 2, s, alpha_l, std::round(mhz / s), mhz);
         if (std::isfinite(lean) && lean > 0) {
             error.shift = lean;
@@ -614,6 +613,8 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
     } else {
         const double rmin = ResonanceResistance(line, mhz);
         const double k = std::round(mhz / s);
+        const double loss = rmin / line.Ro;
+        const double rise = 0.0575 + 0.1 * loss * loss + 0.012 / (k * k);
         constexpr int kPlaces = 16;
         std::vector<double> leans;
         for (int place = 0; place < kPlaces; ++place) {
@@ -625,8 +626,6 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
                 piece.weight /= kPlaces;
                 error.display.push_back(piece);
             }
-            const double alpha_l = rmin / line.Ro;
-            const double rise = 0.0575 + 0.1 * alpha_l * alpha_l + 0.012 / (k * k);
             leans.push_back(rise * h * mhz / (k * k * rmin * (1 + 0.9 * h / rmin)));
         }
         if (placement == Placement::kBandMiddle && k >= 1 && std::isfinite(leans.back())) {
@@ -665,13 +664,13 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
 
 namespace {
 
-// What LowestROffset may leave of itself alike at every resonance, in MHz:
-// what the model is fed. Ri, read to half a display step, sets the loss,
+// What LowestROffset, offset here, may leave of itself alike at every
+// resonance, in MHz: what the model is fed. Ri, read to half a display step, sets the loss,
 // and moves the offset as the model says; the program's Ro at f0 leaves
 // 0.5 %. Without Ri the fitted rule stands in, within 3 %.
-double LowestRModelLeft(const LineRecord& line, double mhz, int k, const Resolutions& resolutions)
+double LowestRModelLeft(const LineRecord& line, double mhz, int k, double offset,
+                        const Resolutions& resolutions)
 {
-    const double offset = LowestROffset(line, mhz, k);
     if (!(line.Ri > 0))
         return 0.03 * offset;
     LineRecord higher = line;
@@ -704,9 +703,8 @@ PlacementDoubt BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placem
             const double tilted =
                 LowestROffset(line, mhz, k, LossTangentFor(line.velf) * (1 + kLossTangentDoubt));
             const double dielectric = std::isfinite(tilted) ? std::fabs(tilted - offset) : 0;
-            return {std::hypot(
-                        std::hypot(LowestRModelLeft(line, mhz, k, resolutions), kLeanLeft * lean),
-                        dielectric),
+            return {std::hypot(LowestRModelLeft(line, mhz, k, offset, resolutions),
+                               kLeanLeft * lean, dielectric),
                     kLowestROwn * offset};
         }
         case Placement::kFirstLowest:

@@ -67,15 +67,8 @@ def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
         shown = ((lambda f: abs(cable.shorted(f))) if placement == "impedance"
                  else (lambda f: cable.shorted(f).real))
         centre = minimise(shown, lo, hi)
-    if rng is None:
-        if placement == "finder":
-            # The band's own middle: its lean is the way's, not the readings'.
-            level = (round(shown(centre) / step_ohm) + 0.5) * step_ohm
-            return (crossing(lambda f: shown(f) - level, lo, centre) +
-                    crossing(lambda f: shown(f) - level, centre, hi)) / 2, 0
+    if rng is None and placement != "finder":
         return centre, 0
-    offset = rng.uniform(0, step_mhz)
-    grid = lambda f, up: offset + step_mhz * (math.ceil if up else math.floor)((f - offset) / step_mhz)
     if placement == "x":
         # The middle of the frequencies at which X shows zero.
         below = crossing(lambda f: x(f) + step_ohm / 2, lo, centre)
@@ -85,6 +78,12 @@ def resonance_reading(cable, k, placement, step_mhz, step_ohm, rng):
         level = (round(shown(centre) / step_ohm) + 0.5) * step_ohm
         below = crossing(lambda f: shown(f) - level, lo, centre)
         above = crossing(lambda f: shown(f) - level, centre, hi)
+    if rng is None:
+        # The finder's band, exactly: its middle's lean is the way's, not the
+        # readings'.
+        return (below + above) / 2, 0
+    offset = rng.uniform(0, step_mhz)
+    grid = lambda f, up: offset + step_mhz * (math.ceil if up else math.floor)((f - offset) / step_mhz)
     first, last = grid(below, True), grid(above, False)
     if first > last:  # no step shows it: the two steps around it
         first, last = grid(centre, False), grid(centre, True)

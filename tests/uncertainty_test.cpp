@@ -185,8 +185,9 @@ TEST_P(ModelCable, TheBandOfLowestRLeansAsTheModelDoes)
 // the lean: the model's bands of lowest R at fn on 1 and 0.1 ohm displays
 // (their edges where R rises past the display's next step), fn and fn+2
 // typed at their middles, read on 1 Hz steps, lean as the model's within
-// 3 %. Taken for a middle typed by hand, which must allow for the next step
-// anywhere, they are up to 3 times off.
+// 3 %. A middle typed by hand, which must allow for the next step
+// anywhere, takes the mean over the step: from half to over three times
+// these.
 TEST(Placement, TheFindersBandLeansAsItsWidthSays)
 {
     const struct {

@@ -27,6 +27,7 @@ let state = null;
 function freshState() {
     return {
         found: null,       // the frequency the finder would type, as typed
+        foundBand: null,   // the width of the band it was found from, MHz
         asking: null,      // 'fn' or 'fn+2' while the console asks for it
         finder: [],        // what the finder typed, for the report
         typed: {},         // fn, fnplus2: the placement of what the finder typed
@@ -91,6 +92,7 @@ function findNow() {
     const way = chosenWay();
     const result = $('finder-result');
     state.found = null;
+    state.foundBand = null;
     $('finder-type').disabled = true;
     const typed = finderReadings(way);
     if (typed === null) {
@@ -104,7 +106,12 @@ function findNow() {
         result.textContent = found.refusal;
         return;
     }
-    state.found = way === 'band_middle' ? typedMiddle(found.mhz) : format(found.mhz, 3);
+    if (way === 'band_middle') {
+        state.found = typedMiddle(found.mhz);
+        state.foundBand = typed.readings[1] - typed.readings[0];
+    } else {
+        state.found = format(found.mhz, 3);
+    }
     result.textContent = 'Type ' + state.found + ' MHz (± ' + formatSpread(found.plusMinus) +
         ' MHz)';
     $('finder-type').disabled = !state.canType;
@@ -130,9 +137,8 @@ function typeIt() {
         const key = state.asking === 'fn' ? 'fn' : 'fnplus2';
         state.typed[key] = WAY_PLACEMENTS[chosenWay()];
         // The band's width tells how far its middle leans above R's lowest.
-        const typed = finderReadings(chosenWay());
-        if (chosenWay() === 'band_middle' && typed !== null) {
-            state.bands[key] = typed.readings[1] - typed.readings[0];
+        if (state.foundBand !== null) {
+            state.bands[key] = state.foundBand;
         } else {
             delete state.bands[key];
         }
