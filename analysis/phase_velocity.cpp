@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "analysis/sweep_analysis.h"
+#include "measurement/physical_constants.h"
 
 namespace analysis {
 
 namespace {
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.14159265358979323846;
 
 // How far n may lie from an even number, and how wide its ± may be, for the
 // count to be sure.

@@ -1,38 +1,17 @@
-// What a sweep of the cable shows: its impedance at each frequency, where X
-// goes through zero (the series resonances of the shorted line, at whole
-// numbers of half waves, and the parallel ones between them), how many half
-// waves each series one is, and the phase velocity factor that count gives.
+// What a sweep of the cable shows: its impedance at any frequency within
+// it, and with the open sweep beside the shorted one, the cable's own
+// figures at each frequency both hold (the open/short cross-check). Where
+// its resonances lie is sweep_resonances.h.
 //
 // Pure functions of the sweep: nothing is read, printed or stored.
 #pragma once
 
 #include <vector>
 
-#include "analysis/touchstone.h"
+#include "analysis/sweep_impedance.h"
+#include "analysis/sweep_resonances.h"
 
 namespace analysis {
-
-// The impedance at one frequency of the sweep.
-struct ImpedancePoint {
-    double mhz = 0;
-    double r = 0;
-    double x = 0;
-    double s11 = 0;        // |Γ|
-    double z_per_s11 = 0;  // |dZ / dΓ| = 2 R0 / |1 − Γ|^2: how far Γ's noise moves Z
-};
-
-// Z = R0 (1 + Γ) / (1 − Γ) at each point of the sweep.
-std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep);
-
-// Where X goes through zero between two points of the sweep.
-struct SweepResonance {
-    double mhz = 0;                   // by linear interpolation of X
-    double r = 0;                     // R there, interpolated alike
-    double plus_minus = 0;            // how far the interpolation can be off, from X's curvature
-    bool series = false;              // X rising through zero, R low: a whole number of half waves
-    int half_waves = 0;               // for a series one: how many; 0 when it cannot be told
-    bool counted_from_start = false;  // the count is from the sweep's start, not the spacing
-};
 
 // The impedance at mhz, interpolated linearly between the two points of the
 // sweep around it, and how far that can be off: the curvature there times
@@ -44,16 +23,6 @@ struct InterpolatedImpedance {
     double r_plus_minus = 0, x_plus_minus = 0;
 };
 InterpolatedImpedance ImpedanceAt(const std::vector<ImpedancePoint>& points, double mhz);
-
-// Every resonance of a shorted line's sweep, lowest first. The series ones
-// are counted from the sweep's start when it begins below the first
-// quarter wave (X inductive, and the first zero a falling one); else each
-// is counted from its spacing to its neighbour, as f / Δf rounded.
-std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& points);
-
-// The phase velocity factor at a series resonance of half_waves half waves
-// on a line of feet: 2 L f / (k c).
-double CountVelocityFactor(double mhz, int half_waves, double feet);
 
 // The cable at one frequency, from its impedance open and shorted at the
 // far end: Zo = sqrt(Zoc Zsc), and tanh(γ l) = sqrt(Zsc / Zoc).

@@ -31,12 +31,12 @@
 
 #include "analysis/zo_correction.h"
 #include "measurement/attenuation.h"
+#include "measurement/physical_constants.h"
 
 namespace analysis {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
 // d(Zo) for a change of one of the four bridge readings: Zo = sqrt(Zf1 Zf2),

@@ -9,14 +9,13 @@
 #include <limits>
 
 #include "analysis/uncertainty.h"
+#include "measurement/physical_constants.h"
 
 namespace analysis {
 
 namespace {
 
 using Complex = std::complex<double>;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The line as the model has it, for a trial Zo at f0.
 struct Line {

@@ -1,4 +1,4 @@
-// The two physical constants built into the program. Every velocity factor
+// The physical constants built into the program, and π. Every velocity factor
 // and every test frequency it prints depends on their exact bits, so they
 // are named once here and used in the order the formulas write them.
 #pragma once
@@ -13,3 +13,6 @@ constexpr double kSpeedOfLight = 299796000;
 // figures, in which American cable lengths were long given; the
 // international foot would be 3.28084.
 constexpr double kFeetPerMetre = 3.2808333;
+
+// π, to the digits a double holds.
+constexpr double kPi = 3.14159265358979323846;

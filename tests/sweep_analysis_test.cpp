@@ -90,6 +90,50 @@ TEST(SweepAnalysis, ANoisySweepsResonancesWithinTheirSpread)
     EXPECT_LE(outside, 1);
 }
 
+// Sweeps written with few digits often put X at exactly zero on a point:
+// that point is the resonance, found once, and the count after it holds.
+TEST(SweepAnalysis, AZeroOfXOnASweepPointIsOneResonance)
+{
+    const Sweep sweep = ReadTouchstone(Example("rg58_50ft_short.s1p"), 1);
+    ASSERT_EQ(sweep.error, "");
+    for (std::size_t k : {0u, 2u, 5u}) {
+        SCOPED_TRACE(k + 1);
+        std::vector<ImpedancePoint> points = ImpedancesOf(sweep);
+        std::size_t nearest = 0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (std::fabs(points[i].mhz - kModel[k].mhz) <
+                std::fabs(points[nearest].mhz - kModel[k].mhz))
+                nearest = i;
+        points[nearest].x = 0;
+        const std::vector<SweepResonance> series = SeriesOf(FindResonances(points));
+        ASSERT_EQ(series.size(), 6u);
+        EXPECT_DOUBLE_EQ(series[k].mhz, points[nearest].mhz);
+        for (std::size_t j = 0; j < series.size(); ++j)
+            EXPECT_EQ(series[j].half_waves, static_cast<int>(j) + 1);
+    }
+}
+
+// A point or two off (a spike on S11) below a parallel resonance flips X
+// there: X falls through zero and rises again with R high, which is no
+// series resonance.
+TEST(SweepAnalysis, ASpikeIsNoResonance)
+{
+    const Sweep sweep = ReadTouchstone(Example("rg58_50ft_short.s1p"), 1);
+    ASSERT_EQ(sweep.error, "");
+    std::vector<ImpedancePoint> points = ImpedancesOf(sweep);
+    // The first parallel resonance stands at about 3.2 MHz: the point a
+    // little below it, X large and inductive there.
+    std::size_t spike = 0;
+    while (points[spike].mhz < 3.0)
+        ++spike;
+    ASSERT_GT(points[spike].x, 20);
+    points[spike].x = -points[spike].x;
+    const std::vector<SweepResonance> series = SeriesOf(FindResonances(points));
+    ASSERT_EQ(series.size(), 6u);
+    for (std::size_t k = 0; k < series.size(); ++k)
+        EXPECT_NEAR(series[k].mhz, kModel[k].mhz, 0.01);
+}
+
 TEST(SweepAnalysis, ASweepStartingAboveTheFirstIsCountedFromItsSpacing)
 {
     // The shorted sweep from 15 MHz on: the third resonance is its first.

@@ -73,6 +73,26 @@ TEST(Touchstone, EveryLayoutGivesTheSamePoint)
          "[Version] 2.0\n# Hz Z RI R 50\n[Number of Ports] 1\n[Network Data]\n"
          "19000000 5.919715 0.637087\n[End]\n",
          1},
+        {"exponents either way", "# Hz S RI R 50\n1.9e7 -7.88046e-1 20371E-6\n", 1},
+        {"line ends of CR alone", "! old Mac\r# Hz S RI R 50\r19000000 -0.788046 0.020371\r", 1},
+        {"a two-port file's lower triangle, version 2",
+         "[Version] 2.0\n# Hz S RI R 50\n[Number of Ports] 2\n[Number of Frequencies] 1\n"
+         "[Matrix Format] Lower\n[Network Data]\n19000000 -0.788046 0.020371 0.1 0.2 0.3 0.4\n"
+         "[End]\n",
+         1},
+        {"a two-port file's upper triangle over two lines, version 2",
+         "[Version] 2.0\n# Hz S RI R 50\n[Number of Ports] 2\n[Matrix Format] upper\n"
+         "[Network Data]\n19000000 -0.788046 0.020371 0.1 0.2\n0.3 0.4\n[End]\n",
+         1},
+        {"a version 1 two-port file with its noise parameters after the data",
+         "# Hz S RI R 50\n19000000 -0.788046 0.020371 0 0 0 0 0 0\n"
+         "! noise parameters\n1000000 0.5 0.1 134.27 0.1159\n19000000 1.0 0.1 134.27 0.1159\n",
+         2},
+        {"version 2's noise data after the network data",
+         "[Version] 2.0\n# Hz S RI R 50\n[Number of Ports] 2\n[Network Data]\n"
+         "19000000 -0.788046 0.020371 0 0 0 0 0 0\n[Noise Data]\n"
+         "1000000 0.5 0.1 134.27 0.1159\n[End]\n",
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +145,31 @@ TEST(Touchstone, MalformedFilesSayWhatAndWhere)
         {"a frequency past the largest number once in Hz", "# GHz S RI R 50\n1e305 0.1 0\n", 1,
          "Line 2: a frequency too large for its unit"},
         {"hexadecimal", "# Hz S RI R 50\n0x10 0.1 0\n", 1, "Line 2: \"0x10\" is not a number"},
+        {"a frequency the same as the one before", "# Hz S RI R 50\n1e6 0.1 0\n1e6 0.2 0\n", 1,
+         "Line 3: the frequency 1000000.000000 is not above the one before"},
+        {"a first frequency below zero", "# Hz S RI R 50\n-1e6 0.1 0\n1e6 0.2 0\n", 1,
+         "Line 2: a frequency below zero"},
+        {"a short last point over two lines, named by the line it ends on",
+         "# Hz S RI R 50\n1e6 0.1 0 0 0 0 0 0 0\n2e6 0.1 0\n0 0\n! the end\n", 2,
+         "Line 4: the last point is short of values: 5 of 9"},
+        {"a version 1 two-port point whose frequency falls back",
+         "# Hz S RI R 50\n2e6 0.1 0 0 0 0 0 0 0\n1e6 0.1 0 0 0 0 0 0 0\n", 2,
+         "Line 3: the frequency 1000000.000000 is not above the one before"},
+        {"[Number of Frequencies] that the data does not hold",
+         "[Version] 2.0\n# Hz S RI R 50\n[Number of Ports] 1\n[Number of Frequencies] 3\n"
+         "[Network Data]\n1e6 0.1 0\n2e6 0.1 0\n[End]\n",
+         1, "[Number of Frequencies] says 3, but the network data holds 2 points"},
+        {"[Reference] without a resistance",
+         "[Version] 2.0\n# Hz S RI R 50\n[Number of Ports] 1\n[Reference] -75\n"
+         "[Network Data]\n1e6 0.1 0\n[End]\n",
+         1, "Line 4: [Reference] wants resistances above zero"},
+        {"binary data", "\x89PNG\r\n\x1a\n\x01\x02\x03\rIHDR", 1,
+         "This is not a Touchstone file: it holds binary data."},
+        {"a web page saved in its place",
+         "<!DOCTYPE html>\n<html><body># Hz S RI R 50</body></html>\n", 1,
+         "This is not a Touchstone file: it looks like a web page (HTML)."},
+        {"text of another kind", "Frequency,R,X\n1e6,50,0\n", 1,
+         "Line 1: this is not a Touchstone file"},
         {"nothing", "! only a comment\n", 1, "The file holds no points."},
         {"no ports known", "# Hz S RI R 50\n1e6 0.1 0\n", 0, "The number of ports is not known"},
     };
@@ -134,6 +179,48 @@ TEST(Touchstone, MalformedFilesSayWhatAndWhere)
         EXPECT_EQ(sweep.error.rfind(c.says, 0), 0u) << sweep.error;
         EXPECT_TRUE(sweep.points.empty());
     }
+}
+
+// The option line's R, or version 2's [Reference] (port 1's, on its own
+// line or the next), is what the reflection is referred to.
+TEST(Touchstone, TheReferenceResistanceIsKept)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        double ohms;
+    } cases[] = {
+        {"the option line's", "# Hz S RI R 75\n1e6 0.1 0\n", 75},
+        {"version 2's [Reference] over the option line's",
+         "[Version] 2.0\n# Hz S RI R 50\n[Number of Ports] 1\n[Reference] 75\n"
+         "[Network Data]\n1e6 0.1 0\n[End]\n",
+         75},
+        {"port 1's of two, on the line after the keyword",
+         "[Version] 2.0\n# Hz S RI R 50\n[Number of Ports] 2\n[Reference]\n60.5 75\n"
+         "[Network Data]\n1e6 0.1 0 0 0 0 0 0 0\n[End]\n",
+         60.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sweep sweep = ReadTouchstone(c.file, 1);
+        ASSERT_EQ(sweep.error, "");
+        EXPECT_DOUBLE_EQ(sweep.reference_ohm, c.ohms);
+        EXPECT_DOUBLE_EQ(sweep.points[0].re, 0.1);
+    }
+    // Version 2's Z in ohms is referred to [Reference]: 75 ohm against 75.
+    const Sweep z = ReadTouchstone(
+        "[Version] 2.0\n# Hz Z RI R 50\n[Number of Ports] 1\n[Reference] 75\n"
+        "[Network Data]\n1e6 75 0\n[End]\n",
+        1);
+    ASSERT_EQ(z.error, "");
+    EXPECT_NEAR(z.points[0].re, 0, 1e-15);
+}
+
+TEST(Touchstone, ANulByteIsBinary)
+{
+    const std::string file("# Hz S RI R 50\n1e6 0.1 0\n\0\0", 27);
+    EXPECT_EQ(ReadTouchstone(file, 1).error,
+              "This is not a Touchstone file: it holds binary data.");
 }
 
 TEST(Touchstone, AReflectionAboveOneIsKeptAndFlagged)

@@ -1,0 +1,23 @@
+// A sweep's impedance at each of its frequencies, as the rest of the
+// sweep's analysis takes it.
+#pragma once
+
+#include <vector>
+
+#include "analysis/touchstone.h"
+
+namespace analysis {
+
+// The impedance at one frequency of the sweep.
+struct ImpedancePoint {
+    double mhz = 0;
+    double r = 0;
+    double x = 0;
+    double s11 = 0;        // |Γ|
+    double z_per_s11 = 0;  // |dZ / dΓ| = 2 R0 / |1 − Γ|^2: how far Γ's noise moves Z
+};
+
+// Z = R0 (1 + Γ) / (1 − Γ) at each point of the sweep.
+std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep);
+
+}  // namespace analysis

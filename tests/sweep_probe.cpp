@@ -1,0 +1,41 @@
+// What the page's sweep part finds in a Touchstone file, for the tests that
+// check it against sweeps of the model cables: the file's text on standard
+// input, its ports as the first argument; on standard output a line
+//   read points=... reference_ohm=... error=...
+// then, with "points" as the second argument, one line for each point,
+//   point hz=... re=... im=...
+// then one line for each resonance,
+//   resonance mhz=... r=... plus_minus=... series=0|1 doubtful=0|1 half_waves=...
+// and last what the resonances say of the far end,
+//   far_end not_told|shorted|open
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "analysis/sweep_analysis.h"
+#include "analysis/touchstone.h"
+
+int main(int argc, char** argv)
+{
+    const int ports = argc > 1 ? std::atoi(argv[1]) : 1;
+    const std::string text((std::istreambuf_iterator<char>(std::cin)),
+                           std::istreambuf_iterator<char>());
+    const analysis::Sweep sweep = analysis::ReadTouchstone(text, ports);
+    std::printf("read points=%zu reference_ohm=%.17g error=%s\n", sweep.points.size(),
+                sweep.reference_ohm, sweep.error.c_str());
+    if (argc > 2 && std::string(argv[2]) == "points")
+        for (const analysis::SweepPoint& p : sweep.points)
+            std::printf("point hz=%.17g re=%.17g im=%.17g\n", p.hz, p.re, p.im);
+    const auto found = analysis::FindResonances(analysis::ImpedancesOf(sweep));
+    for (const analysis::SweepResonance& r : found)
+        std::printf(
+            "resonance mhz=%.17g r=%.17g plus_minus=%.17g series=%d doubtful=%d half_waves=%d\n",
+            r.mhz, r.r, r.plus_minus, r.series ? 1 : 0, r.doubtful ? 1 : 0, r.half_waves);
+    const analysis::FarEnd end = analysis::FarEndOf(found);
+    std::printf("far_end %s\n", end == analysis::FarEnd::kShorted ? "shorted"
+                                : end == analysis::FarEnd::kOpen  ? "open"
+                                                                  : "not_told");
+    return 0;
+}
