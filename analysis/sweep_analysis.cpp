@@ -47,13 +47,16 @@ std::vector<OpenShortPoint> OpenShort(const std::vector<ImpedancePoint>& open,
     std::vector<OpenShortPoint> points;
     std::size_t j = 0;
     for (const ImpedancePoint& oc : open) {
-        while (j < shorted.size() && shorted[j].mhz < oc.mhz)
+        // Only the frequencies both sweeps hold; written in other units (Hz
+        // and GHz), the same frequency may differ in its last bits.
+        const double tolerance = 1e-9 * oc.mhz;
+        while (j < shorted.size() && shorted[j].mhz < oc.mhz - tolerance)
             ++j;
-        if (j == shorted.size() || shorted[j].mhz != oc.mhz)
-            continue;  // only the frequencies both sweeps hold
+        if (j == shorted.size() || std::fabs(shorted[j].mhz - oc.mhz) > tolerance)
+            continue;
         const std::complex<double> zoc(oc.r, oc.x), zsc(shorted[j].r, shorted[j].x);
         OpenShortPoint point;
-        point.mhz = oc.mhz;
+        point.mhz = shorted[j].mhz;
         const std::complex<double> zo = std::sqrt(zoc * zsc);
         point.ro = zo.real();
         point.xo = zo.imag();

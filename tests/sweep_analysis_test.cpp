@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,6 +195,32 @@ TEST(SweepAnalysis, OpenAndShortGiveTheCablesFigures)
             EXPECT_TRUE(p.ill_conditioned);
         }
     }
+}
+
+// A short and an open saved by programs that write other units (Hz, GHz)
+// hold the same frequencies to their last bits: they are paired all the
+// same.
+TEST(SweepAnalysis, OpenAndShortInOtherUnitsArePaired)
+{
+    const Sweep shorted = ReadTouchstone(Example("rg58_50ft_short.s1p"), 1);
+    std::istringstream lines(Example("rg58_50ft_open.s1p"));
+    std::string gigahertz, line;
+    while (std::getline(lines, line)) {
+        if (line[0] == '#') {
+            gigahertz += "# GHz S RI R 50\n";
+        } else if (line[0] != '!') {
+            std::istringstream point(line);
+            double hz = 0;
+            std::string re, im;
+            point >> hz >> re >> im;
+            char ghz[32];
+            std::snprintf(ghz, sizeof ghz, "%.9f", hz / 1e9);
+            gigahertz += std::string(ghz) + " " + re + " " + im + "\n";
+        }
+    }
+    const Sweep open = ReadTouchstone(gigahertz, 1);
+    ASSERT_EQ(open.error, "");
+    EXPECT_EQ(OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, 6.4).size(), 401u);
 }
 
 // At a frequency, a line through the well-conditioned points near it: on

@@ -104,8 +104,8 @@ export function readRecord(record, ended) {
         const at = record.address + offset;
         values[name] = kind === 'd' ? view.getFloat64(at, true) : view.getInt16(at, true);
     }
-    module.HEAPU8.set(new Uint8Array(buffer, record.address, contract.record.size),
-        module._coaxzo_scratch_record());
+    const scratch = module._coaxzo_scratch_record();
+    module.HEAPU8.set(new Uint8Array(buffer, record.address, contract.record.size), scratch);
     const progress = outputs('progress', module._coaxzo_progress(ended ? 1 : 0));
     const shown = new Set(contract.record.fields.map((field) => field.name)
         .filter((name) => progress[name] === 1));
@@ -221,13 +221,23 @@ function sweepRows(kind, at) {
 
 // Reads a sweep file's text into slot (0 shorted, 1 open, 2 terminated):
 // its points, span and |S11| check, and what is wrong with it ('' when
-// nothing is).
+// nothing is). A file refused leaves the slot's earlier sweep in place.
+// The module's memory may grow as it makes room, so its view is taken
+// after.
 export function loadSweep(slot, text, ports) {
     const bytes = new TextEncoder().encode(text);
-    module.HEAPU8.set(bytes, module._coaxzo_sweep_text(bytes.length));
+    const at = module._coaxzo_sweep_text(bytes.length);
+    module.HEAPU8.set(bytes, at);
     const [read] = sweepRows('read', module._coaxzo_sweep_read(slot, ports));
     return {...read, error: module.UTF8ToString(module._coaxzo_sweep_error(slot))};
 }
+
+// What a slot's resonances say of the cable's far end: 'shorted', 'open',
+// or '' when they do not tell.
+export const sweepFarEnd = (slot) => ['', 'shorted', 'open'][module._coaxzo_sweep_far_end(slot)];
+
+// How far a slot's |Z| swings: its largest over its smallest.
+export const sweepSwing = (slot) => module._coaxzo_sweep_swing(slot);
 
 export const clearSweep = (slot) => module._coaxzo_sweep_clear(slot);
 

@@ -262,6 +262,13 @@ export function typeAnswer(text) {
     redrawAnswer();
 }
 
+// Types text as the answer and sends it, as ENTER does (an answer that
+// draws a warning is held back once, as typed by hand).
+export function sendAnswer(text) {
+    typeAnswer(text);
+    enter();
+}
+
 // ENTER: the answer is sent with its line end, unless a warning holds it
 // back once.
 function enter() {

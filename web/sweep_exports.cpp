@@ -4,9 +4,12 @@
 // doubles, whose items the contract names (see analysis_exports.cpp).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/sweep_analysis.h"
@@ -23,6 +26,7 @@ constexpr std::size_t kSlots = 3;
 std::string text;
 std::array<Sweep, kSlots> sweeps;
 std::array<std::vector<ImpedancePoint>, kSlots> impedances;
+std::array<std::string, kSlots> errors;  // of the file last read into each
 
 // The last rows handed back, and how many.
 std::vector<double> rows;
@@ -44,7 +48,8 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
         "failed"};
     static const std::vector<const char*> impedance = {"mhz", "r", "x"};
     static const std::vector<const char*> resonance = {
-        "mhz", "r", "plus_minus", "series", "half_waves", "counted_from_start", "count_velf"};
+        "mhz",      "r",          "plus_minus",         "series",
+        "doubtful", "half_waves", "counted_from_start", "count_velf"};
     static const std::vector<const char*> open_short = {
         "mhz", "ro", "xo", "db_per_100ft", "phase_velf", "ill_conditioned"};
     static const std::vector<const char*> at = {"inside", "r", "x", "r_plus_minus", "x_plus_minus"};
@@ -88,7 +93,9 @@ EMSCRIPTEN_KEEPALIVE char* coaxzo_sweep_text(int size)
 }
 
 // Reads the text written as the sweep of slot (0 shorted, 1 open, 2
-// terminated), ports as the file's name says: one "read" row.
+// terminated), ports as the file's name says: one "read" row. A file read
+// whole takes the slot's place; one that is refused leaves the slot's
+// earlier sweep as it was, and its message is the slot's error.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_read(int slot, int ports)
 {
     rows.assign(SweepRowNames(SweepRows::kRead).size(), 0);
@@ -96,11 +103,10 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_read(int slot, int ports)
     if (!ValidSlot(slot))
         return rows.data();
     const std::size_t at = static_cast<std::size_t>(slot);
-    sweeps[at] = ReadTouchstone(text, ports);
+    Sweep sweep = ReadTouchstone(text, ports);
     text.clear();
     text.shrink_to_fit();
-    impedances[at] = ImpedancesOf(sweeps[at]);
-    const Sweep& sweep = sweeps[at];
+    errors[at] = sweep.error;
     const bool failed = !sweep.error.empty();
     rows = {static_cast<double>(sweep.points.size()),
             failed ? 0 : sweep.points.front().hz / 1e6,
@@ -109,13 +115,53 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_read(int slot, int ports)
             static_cast<double>(sweep.points_above_one),
             static_cast<double>(sweep.first_line_above_one),
             failed ? 1.0 : 0.0};
+    if (!failed) {
+        impedances[at] = ImpedancesOf(sweep);
+        sweeps[at] = std::move(sweep);
+    }
     return rows.data();
 }
 
-// What is wrong with slot's file, naming the line ("" when nothing is).
+// What was wrong with the file last read into slot, naming the line (""
+// when nothing was).
 EMSCRIPTEN_KEEPALIVE const char* coaxzo_sweep_error(int slot)
 {
-    return ValidSlot(slot) ? sweeps[static_cast<std::size_t>(slot)].error.c_str() : "";
+    return ValidSlot(slot) ? errors[static_cast<std::size_t>(slot)].c_str() : "";
+}
+
+// How far slot's |Z| swings: its largest over its smallest (0 with no
+// points). A shorted or open cable's swings through its resonances; a
+// terminated one's hardly.
+EMSCRIPTEN_KEEPALIVE double coaxzo_sweep_swing(int slot)
+{
+    if (!ValidSlot(slot))
+        return 0;
+    double low = HUGE_VAL, high = 0;
+    for (const ImpedancePoint& z : impedances[static_cast<std::size_t>(slot)]) {
+        const double size = std::hypot(z.r, z.x);
+        if (std::isfinite(size)) {
+            low = std::min(low, size);
+            high = std::max(high, size);
+        }
+    }
+    return high > 0 && low > 0 ? high / low : high > 0 ? HUGE_VAL : 0;
+}
+
+// What slot's resonances say of the cable's far end: 0 not told, 1
+// shorted, 2 open.
+EMSCRIPTEN_KEEPALIVE int coaxzo_sweep_far_end(int slot)
+{
+    if (!ValidSlot(slot))
+        return 0;
+    switch (FarEndOf(FindResonances(impedances[static_cast<std::size_t>(slot)]))) {
+        case FarEnd::kShorted:
+            return 1;
+        case FarEnd::kOpen:
+            return 2;
+        case FarEnd::kNotTold:
+            break;
+    }
+    return 0;
 }
 
 // Forgets slot's sweep.
@@ -124,6 +170,7 @@ EMSCRIPTEN_KEEPALIVE void coaxzo_sweep_clear(int slot)
     if (ValidSlot(slot)) {
         sweeps[static_cast<std::size_t>(slot)] = Sweep{};
         impedances[static_cast<std::size_t>(slot)].clear();
+        errors[static_cast<std::size_t>(slot)].clear();
     }
 }
 
@@ -158,7 +205,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_resonances(double feet)
                                 ? CountVelocityFactor(r.mhz, r.half_waves, feet)
                                 : 0;
         rows.insert(rows.end(),
-                    {r.mhz, r.r, r.plus_minus, r.series ? 1.0 : 0.0,
+                    {r.mhz, r.r, r.plus_minus, r.series ? 1.0 : 0.0, r.doubtful ? 1.0 : 0.0,
                      static_cast<double>(r.half_waves), r.counted_from_start ? 1.0 : 0.0, velf});
         ++row_count;
     }

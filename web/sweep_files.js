@@ -8,12 +8,15 @@
 // here starts until a file is opened; the files stay loaded from one
 // measurement to the next, what was typed from them does not.
 import {
-    clearSweep, format, loadSweep, readRecord, sweepAt, sweepImpedances, sweepOpenShort,
-    sweepOpenShortAt, sweepResonances, whenReady,
+    format, loadSweep, readRecord, sweepAt, sweepFarEnd, sweepImpedances, sweepOpenShort,
+    sweepOpenShortAt, sweepResonances, sweepSwing, whenReady,
 } from './analysis_bridge.js';
+import {
+    askedNow, boxesFor, farEndWords, MOST_FILE_BYTES, portsOf, tooLargeWords,
+} from './sweep_rules.js';
 import {csvText, frequencySpread, typedNumber} from './formatting.js';
 import {download} from './report.js';
-import {focusConsole, typeAnswer} from './console_screen.js';
+import {focusConsole, sendAnswer} from './console_screen.js';
 import {currentRun, waitingForLine} from './program_run.js';
 import {formatSpread, zoWords} from './results_panel.js';
 import {newPlot} from './sweep_plot.js';
@@ -41,34 +44,62 @@ function plotsMade() {
 // Reading the files
 // ---------------------------------------------------------------------------
 
-// How many ports a file's name says it has: .s2p two, else one.
-const portsOf = (name) => Number((/\.s(\d)p$/i.exec(name) || [0, 1])[1]);
 
-// Reads the file chosen for slot, and says what it holds or what is wrong.
-async function open(slot, input) {
-    const file = input.files[0];
+// What slot's box says of the sweep it holds: its name, points and span,
+// |S11| above one, and an open sweep in the shorted box or the like.
+function heldWords(slot) {
+    const file = files[slot];
+    const end = farEndWords(SLOTS[slot], sweepFarEnd(slot), sweepSwing(slot));
+    return file.name + ': ' + file.points + ' points, ' + format(file.firstMhz, 3) + ' to ' +
+        format(file.lastMhz, 3) + ' MHz' + (file.aboveOne > 0 ? '; |S11| above 1 at ' +
+        file.aboveOne + ' points from line ' + file.firstLineAboveOne + ' on: the analyzer\'s ' +
+        'calibration is off there (kept as written)' : '') + '.' + (end ? ' ' + end : '');
+}
+
+// Says in slot's box what happened to a file that was not taken, and what
+// the box still holds.
+function refused(slot, name, why) {
+    const said = $('sweep-' + SLOTS[slot] + '-said');
+    said.classList.add('warning');
+    said.textContent = name + ': ' + why + (files[slot] !== null ? ' Still in use: ' +
+        heldWords(slot) : '');
+}
+
+// Reads file into slot, and says what it holds or what is wrong. A file
+// refused, or one that cannot be read, leaves the box's earlier sweep in
+// use under its own name; "Reading …" never stays.
+async function open(slot, file) {
     const said = $('sweep-' + SLOTS[slot] + '-said');
     if (!file) {
         return;
     }
+    if (file.size > MOST_FILE_BYTES) {
+        refused(slot, file.name, tooLargeWords(file.size));
+        return;
+    }
+    said.classList.remove('warning');
     said.textContent = 'Reading ' + file.name + '…';
-    const text = await file.text();
+    let text;
+    try {
+        text = await file.text();
+    } catch (error) {
+        refused(slot, file.name, 'the file could not be read (' + error.name + ').');
+        return;
+    }
     whenReady(() => {
-        const read = loadSweep(slot, text, portsOf(file.name));
-        if (read.error !== '') {
-            files[slot] = null;
-            clearSweep(slot);
-            said.textContent = file.name + ': ' + read.error;
-            said.classList.add('warning');
-        } else {
-            files[slot] = {name: file.name, points: read.points, firstMhz: read.first_mhz,
-                lastMhz: read.last_mhz};
-            said.classList.remove('warning');
-            said.textContent = file.name + ': ' + read.points + ' points, ' +
-                format(read.first_mhz, 3) + ' to ' + format(read.last_mhz, 3) + ' MHz' +
-                (read.points_above_one > 0 ? '; |S11| above 1 at ' + read.points_above_one +
-                    ' points from line ' + read.first_line_above_one + ' on: the analyzer\'s ' +
-                    'calibration is off there (kept as written)' : '') + '.';
+        try {
+            const read = loadSweep(slot, text, portsOf(file.name));
+            if (read.error !== '') {
+                refused(slot, file.name, read.error);
+            } else {
+                files[slot] = {name: file.name, points: read.points, firstMhz: read.first_mhz,
+                    lastMhz: read.last_mhz, aboveOne: read.points_above_one,
+                    firstLineAboveOne: read.first_line_above_one};
+                said.classList.remove('warning');
+                said.textContent = heldWords(slot);
+            }
+        } catch (error) {
+            refused(slot, file.name, 'the page could not read it (' + error.message + ').');
         }
         refresh();
     });
@@ -83,7 +114,8 @@ const halfWaves = () => Math.round(typedNumber($('sweep-waves').value));
 const f0 = () => (record !== null && record.known('f0') && record.values.f0 > 0 ?
     record.values.f0 : NaN);
 
-// The shorted sweep's series resonances, lowest first.
+// The shorted sweep's series resonances, lowest first, the doubtful ones
+// among them.
 function seriesResonances() {
     if (files[0] === null) {
         return [];
@@ -92,22 +124,21 @@ function seriesResonances() {
     return sweepResonances(length > 0 ? length : 0).filter((r) => r.series === 1);
 }
 
-// What the program asks for, answer by answer, as the keyboard types it:
-// each pause after a screen takes an ENTER of its own.
-const ASKED = ['f0', 'pause', 'fn', 'fnplus2', 'pause', 'pause', 'pause', 'pause', 'Rf1',
-    'Xf1raw', 'Rf2', 'Xf2raw', 'pause', 'Feet', 'pause', 'waves', 'Ri'];
+// Those that can be typed: clear of the noise, and from a shorted sweep.
+const typeable = () => (sweepFarEnd(0) === 'open' ? [] :
+    seriesResonances().filter((r) => r.doubtful !== 1));
 
-// The answer the sweeps give to the asked-th answer, from the run's record
-// as it stands: {answer, from, plusMinus}, or {answer: null, why} when the
-// sweeps cannot give it. The bridge frequencies and the loss frequency are
-// the ones the program worked out and shows, read from its record.
-function answerFor(asked, now) {
+// The answer the sweeps give to what the program asks now (see askedNow),
+// from the run's record as it stands: {answer, from, plusMinus}, or
+// {answer: null, why} when the sweeps cannot give it. The bridge
+// frequencies and the loss frequency are the ones the program worked out
+// and shows, read from its record.
+function answerFor(what, now) {
     const a = (answer, from = '', plusMinus = '') => ({answer, from, plusMinus});
     const no = (why) => ({answer: null, why});
-    const what = ASKED[asked];
     const mhz = now !== null && now.known('f0') ? now.values.f0 : NaN;
-    const series = seriesResonances();
-    if (what === undefined) {
+    const series = typeable();
+    if (what === null) {
         return no('');
     }
     if (what === 'pause') {
@@ -120,9 +151,12 @@ function answerFor(asked, now) {
         const below = series.filter((r) => r.mhz < mhz).pop();
         const above = series.find((r) => r.mhz > mhz);
         const r = what === 'fn' ? below : above;
+        if (sweepFarEnd(0) === 'open') {
+            return no('The shorted sweep looks like an open cable\'s: its resonances give no fn.');
+        }
         return r ? a(format(r.mhz, 6), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plus_minus)) :
-            no('The shorted sweep has no series resonance ' + (what === 'fn' ? 'below' : 'above') +
-                ' f0.');
+            no('The shorted sweep has no clear series resonance ' + (what === 'fn' ? 'below' :
+                'above') + ' f0.');
     }
     if (what === 'Feet') {
         return feet() > 0 ? a(format(feet(), 3), 'length') :
@@ -161,7 +195,8 @@ function nextAnswer() {
     if (run === null || run.ended) {
         return null;
     }
-    return answerFor(run.answers.length, readRecord(run.record, false));
+    const now = readRecord(run.record, false);
+    return answerFor(askedNow(run.prompt, now === null ? () => false : now.known), now);
 }
 
 // Whether Type all can start: the sweeps loaded, f0 typed, and what the
@@ -207,8 +242,8 @@ function rangeOf(values, symmetric = false) {
         const reach = Math.max(sizes[Math.floor(sizes.length * 0.9)] || 0, 1e-9) * 1.05;
         return {low: -reach, high: reach};
     }
-    const low = Math.min(...finite);
-    const high = Math.max(...finite);
+    const low = finite.reduce((a, b) => Math.min(a, b));
+    const high = finite.reduce((a, b) => Math.max(a, b));
     const room = (high - low) * 0.08 || Math.abs(high) * 0.01 || 1;
     return {low: low - room, high: high + room};
 }
@@ -228,8 +263,8 @@ function drawSweep(points, series) {
     const both = rangeOf(r.concat(z, x), true);
     plotsMade().sweep.draw({
         x: points.map((p) => p.mhz),
-        scales: log ? {left: {low: Math.min(...positive), high: Math.max(...positive), log: true,
-            unit: 'ohm'}, right: {...rangeOf(x, true), unit: 'X'}} : {left: {...both, unit: 'ohm'}},
+        scales: log ? {left: {low: positive.reduce((a, b) => Math.min(a, b), Infinity),
+            high: positive.reduce((a, b) => Math.max(a, b), 0), log: true, unit: 'ohm'}, right: {...rangeOf(x, true), unit: 'X'}} : {left: {...both, unit: 'ohm'}},
         traces: [{className: 'trace-z', values: z}, {className: 'trace-r', values: r},
             {className: 'trace-x', values: x, axis: log ? 'right' : 'left'}],
         marks: series.map((s) => ({x: s.mhz, className: 'mark'}))
@@ -360,7 +395,8 @@ function refresh() {
             ', R ' + format(r.r, 3) + ' ohm' + (r.half_waves > 0 ? ', ' + r.half_waves +
             (r.half_waves === 1 ? ' half wave' : ' half waves') +
             (r.counted_from_start === 1 ? ' (counted from the start)' : '') +
-            (r.count_velf > 0 ? ', phase velocity factor ' + format(r.count_velf, 4) : '') : '');
+            (r.count_velf > 0 ? ', phase velocity factor ' + format(r.count_velf, 4) : '') : '') +
+            (r.doubtful === 1 ? ' (doubtful: the noise leaves it unclear; not typed)' : '');
         return item;
     }));
     drawSweep(files[0] === null ? [] : sweepImpedances(0), series);
@@ -448,7 +484,22 @@ export function reset() {
 }
 
 SLOTS.forEach((name, slot) => {
-    $('sweep-' + name).addEventListener('change', (event) => open(slot, event.target));
+    $('sweep-' + name).addEventListener('change', (event) => open(slot, event.target.files[0]));
+});
+// Files dropped anywhere on the part: onto a box, into it; elsewhere, each
+// where its name says, or into the empty boxes in order.
+$('sweeps').addEventListener('dragover', (event) => {
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+});
+$('sweeps').addEventListener('drop', (event) => {
+    event.preventDefault();
+    const dropped = [...(event.dataTransfer.files || [])];
+    const onto = SLOTS.findIndex((name) => [$('sweep-' + name), $('sweep-' + name + '-said'),
+        document.querySelector('label[for="sweep-' + name + '"]')].includes(event.target));
+    const boxes = onto >= 0 && dropped.length === 1 ? [onto] :
+        boxesFor(dropped.map((file) => file.name), files.map((file) => file !== null));
+    dropped.forEach((file, i) => open(boxes[i], file));
 });
 $('sweep-form').addEventListener('input', () => whenReady(refresh));
 $('sweep-form').addEventListener('submit', (event) => event.preventDefault());
@@ -460,7 +511,7 @@ $('sweep-type').addEventListener('click', () => {
     if (next.from) {
         typed.push(next.from);
     }
-    typeAnswer(next.answer);
+    sendAnswer(next.answer);
     focusConsole();
 });
 $('sweep-type-all').addEventListener('click', () => {

@@ -30,6 +30,46 @@ export function niceTicks(low, high, count) {
     return ticks;
 }
 
+// Which points of a trace to draw, given each one's place across in
+// pixels and its value (null or not finite: a break in the trace): all of
+// them when there are few; else, of each pixel's run of points, the first,
+// the lowest, the highest and the last, so that a sweep of 100,000 points
+// draws as fast as a short one and loses no peak. Breaks are kept.
+export function drawnPoints(across, values) {
+    const all = values.map((v, i) => i);
+    if (values.length <= 2000) {
+        return all;
+    }
+    const kept = [];
+    let run = [];
+    const finish = () => {
+        if (run.length > 0) {
+            let low = run[0];
+            let high = run[0];
+            for (const i of run) {
+                low = values[i] < values[low] ? i : low;
+                high = values[i] > values[high] ? i : high;
+            }
+            kept.push(...[...new Set([run[0], low, high, run[run.length - 1]])].sort((a, b) => a - b));
+        }
+        run = [];
+    };
+    all.forEach((i) => {
+        const v = values[i];
+        if (v === null || !Number.isFinite(v)) {
+            finish();
+            kept.push(i);
+        } else {
+            if (run.length > 0 && Math.floor(across[i]) !== Math.floor(across[run[0]])) {
+                finish();
+            }
+            run.push(i);
+        }
+    });
+    finish();
+    return kept;
+}
+
 // A tick's label: as many decimals as its step needs.
 export function tickLabel(value, step) {
     const decimals = Math.max(0, Math.min(6, -Math.floor(Math.log10(step) + 1e-9)));
@@ -152,14 +192,17 @@ export function newPlot(svg, readoutElement) {
                 }
                 run = [];
             };
-            trace.values.forEach((v, i) => {
-                if (v === null || !Number.isFinite(v) || (drawing.scales[trace.axis || 'left'].log &&
-                    !(v > 0))) {
+            const log = drawing.scales[trace.axis || 'left'].log;
+            const values = trace.values.map((v) => (log && !(v > 0) ? null : v));
+            const places = drawing.x.map(across);
+            for (const i of drawnPoints(places, values)) {
+                const v = values[i];
+                if (v === null || !Number.isFinite(v)) {
                     finish();
                 } else {
-                    run.push(across(drawing.x[i]).toFixed(1) + ',' + scale.place(v).toFixed(1));
+                    run.push(places[i].toFixed(1) + ',' + scale.place(v).toFixed(1));
                 }
-            });
+            }
             finish();
         }
         for (const mark of drawing.marks || []) {
@@ -188,13 +231,18 @@ export function newPlot(svg, readoutElement) {
         const inside = ((event.clientX - box.left) / box.width) * Number(svg.viewBox.baseVal.width);
         const mhz = frame.low + ((inside - frame.left) / (frame.right - frame.left)) *
             (frame.high - frame.low);
-        let best = 0;
-        drawing.x.forEach((f, i) => {
-            if (Math.abs(f - mhz) < Math.abs(drawing.x[best] - mhz)) {
-                best = i;
+        // The frequencies rise: the nearest by halving.
+        let lo = 0;
+        let hi = drawing.x.length - 1;
+        while (hi - lo > 1) {
+            const middle = (lo + hi) >> 1;
+            if (drawing.x[middle] < mhz) {
+                lo = middle;
+            } else {
+                hi = middle;
             }
-        });
-        return best;
+        }
+        return Math.abs(drawing.x[hi] - mhz) < Math.abs(drawing.x[lo] - mhz) ? hi : lo;
     }
     const follow = (event) => {
         if (event.type === 'pointermove' && event.buttons === 0 && event.pointerType !== 'mouse') {

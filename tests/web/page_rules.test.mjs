@@ -17,7 +17,10 @@ import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/line_editor.js';
 import {rowsText} from '../../web/line_wrap.js';
 import {linkModules} from '../../web/link_modules.mjs';
-import {niceTicks, tickLabel} from '../../web/sweep_plot.js';
+import {drawnPoints, niceTicks, tickLabel} from '../../web/sweep_plot.js';
+import {
+    askedNow, boxesFor, farEndWords, MOST_FILE_BYTES, portsOf, tooLargeWords,
+} from '../../web/sweep_rules.js';
 
 describe('wrapping the program\'s lines', () => {
     const zo = 'Zf1=49.576 +j -0.377     Zf2=50.388 +j -0.782';
@@ -223,5 +226,70 @@ describe('linking the parts', () => {
         assert.throws(() => linkModules(folder, 'd.js'), /import each other/);
         write('f.js', 'export default 1;\n');
         assert.throws(() => linkModules(folder, 'f.js'), /does not understand/);
+    });
+});
+
+describe('the sweep part\'s rules', () => {
+    test('the answer asked for is told by the prompt, and the bridge\'s by the record', () => {
+        const none = () => false;
+        const rf1 = (name) => name === 'Rf1';
+        const xf1 = (name) => ['Rf1', 'Xf1raw'].includes(name);
+        const cases = [
+            ['Enter the nominal frequency of interest for the cable (in MHz): ', none, 'f0'],
+            ['                     Please press ENTER ', none, 'pause'],
+            ['Enter that frequency, fn (in MHz):  ', none, 'fn'],
+            ['Enter that frequency, fn+2 (in MHz):  ', none, 'fnplus2'],
+            ['Enter the Resistance portion of the measurement in ohms:  ', none, 'Rf1'],
+            ['(Note that the program will do the division by 18.906 Mhz)   ', rf1, 'Xf1raw'],
+            ['Enter the Resistance portion of the measurement in ohms:  ', xf1, 'Rf2'],
+            ['(Note that the program will do the division by 21.094 Mhz)    ',
+                (name) => name !== 'Xf2raw', 'Xf2raw'],
+            ['Enter the length of the line (in feet) to calculate VF:   ', none, 'Feet'],
+            ['Enter a number 1 through 9 or enter Q to Quit    ', none, 'waves'],
+            ['Enter the measured R in ohms   ', none, 'Ri'],
+            ['', none, null],
+        ];
+        for (const [prompt, known, asked] of cases) {
+            assert.equal(askedNow(prompt, known), asked, prompt);
+        }
+    });
+    test('a file\'s ports by its name, in any case', () => {
+        assert.equal(portsOf('cable.s2p'), 2);
+        assert.equal(portsOf('CABLE.S2P'), 2);
+        assert.equal(portsOf('cable.s1p'), 1);
+        assert.equal(portsOf('cable.ts'), 1);
+        assert.equal(portsOf('cable.txt'), 1);
+    });
+    test('a file too large is refused in words, before it is read', () => {
+        assert.match(tooLargeWords(50 * 1048576), /^the file is 50\.0 MB; .* up to 32 MB/);
+        assert.ok(MOST_FILE_BYTES >= 100000 * 150);
+    });
+    test('a sweep in the wrong box is named as what it looks like', () => {
+        assert.match(farEndWords('shorted', 'open', 1000), /odd quarter waves.*open sweep/);
+        assert.match(farEndWords('open', 'shorted', 1000), /whole half waves.*shorted sweep/);
+        assert.match(farEndWords('shorted', '', 1.2), /terminated sweep/);
+        assert.match(farEndWords('terminated', 'open', 1000), /resistor/);
+        assert.equal(farEndWords('shorted', 'shorted', 1000), '');
+        assert.equal(farEndWords('open', 'open', 1000), '');
+        assert.equal(farEndWords('terminated', 'shorted', 1.1), '');
+    });
+    test('files dropped on the part go where their names say, else into the empty boxes', () => {
+        assert.deepEqual(boxesFor(['rg58 open.s1p', 'rg58 short.s1p', 'rg58 load.s1p'],
+            [false, false, false]), [1, 0, 2]);
+        assert.deepEqual(boxesFor(['a.s1p', 'b.s1p'], [true, false, false]), [1, 2]);
+        assert.deepEqual(boxesFor(['cable_SC.s1p', 'cable_OC.s1p'], [false, false, false]), [0, 1]);
+        assert.deepEqual(boxesFor(['x.s1p'], [true, true, true]), [0]);
+    });
+    test('a long trace keeps each pixel\'s first, lowest, highest and last, and its breaks', () => {
+        const count = 100000;
+        const across = Array.from({length: count}, (v, i) => (i / count) * 500);
+        const values = across.map((x, i) => (i === 31234 ? 1e6 : Math.sin(i)));
+        values[50000] = null;
+        const kept = drawnPoints(across, values);
+        assert.ok(kept.length <= 4 * 501 + 10, kept.length);
+        assert.ok(kept.includes(31234));
+        assert.ok(kept.includes(50000));
+        assert.deepEqual(kept, [...kept].sort((a, b) => a - b));
+        assert.equal(drawnPoints([0, 1, 2], [1, null, 3]).length, 3);
     });
 });

@@ -1,0 +1,181 @@
+"""The sweep part in headless Chromium with the files users have: sweeps of
+10,001 and 100,000 points of the model cable (cable_model.py) opened,
+plotted and typed through to results; a file too large, or not a sweep,
+refused in words while the box keeps its earlier sweep; an open cable's
+sweep put in the shorted box named as one; Type it at a pause; and the
+answers keyed by what the program asks, after a slip sends it back to
+the start.
+
+The browser side is tests/web/page_driver.mjs.
+
+Usage: python3 tests/web_sweeps_test.py --page build/web/coaxzo.html --binary build/release/coaxzo
+"""
+
+import pathlib
+import re
+import unittest
+
+from cable_model import rg58
+from screens import Binary
+from sweep_resonances_test import ModelSweep
+from web_page_test import ENTER, F0, FN, FN2, in_page
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+EXAMPLES = ROOT / "examples"
+PAGE = None
+
+
+def model_files(folder, points):
+    """50 ft of RG-58 class cable, shorted, open and terminated in 50 ohm,
+    from 1 to 40 MHz in points points, as an analyzer's program saves them."""
+    cable = rg58(50)
+    paths = {}
+    for box, end in (("#sweep-shorted", "short"), ("#sweep-open", "open"),
+                     ("#sweep-terminated", "50ohm")):
+        path = folder / ("rg58_50ft_%s_%d.s1p" % (end, points))
+        if not path.exists():
+            if end == "50ohm":
+                mhz = [1 + 39 * i / (points - 1) for i in range(points)]
+                lines = ["# Hz S RI R 50"] + [
+                    "%d %.6f %.6f" % (round(f * 1e6), s.real, s.imag) for f, s in
+                    ((f, (cable.terminated(f, 50.0) - 50) / (cable.terminated(f, 50.0) + 50))
+                     for f in mhz)]
+                path.write_text("\r\n".join(lines) + "\r\n")
+            else:
+                path.write_text(ModelSweep(cable, 1, 40, points, end).text(0, 0))
+        paths[box] = str(path)
+    return paths
+
+
+def through_type_all(files, feet="50"):
+    """Opens the files, types f0 and hands the rest to Type all."""
+    return [{"wait": F0}, {"upload": files}] + [
+        {"until": box + "-said", "text": "points"} for box in files] + [
+        {"fill": {"#sweep-feet": feet, "#sweep-waves": "5"}}, {"sweeps": "loaded"},
+        {"click": "#console"}, {"keys": "20\n"}, {"until": "#sweep-next", "text": "Next answer"},
+        {"click": "#sweep-type-all"}, {"wait": "dB per 100 ft."},
+        {"until": "#results-table", "text": "dB per 100 ft"}, {"panel": "end"}]
+
+
+class SweepFiles(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        folder = pathlib.Path(PAGE).resolve().parent / "sweep-files"
+        folder.mkdir(exist_ok=True)
+        large = folder / "too_large.s1p"
+        if not large.exists():
+            large.write_bytes(b"# Hz S RI R 50\n" + b"! padding\n" * (3_400_000))
+        bad = folder / "not_a_sweep.s1p"
+        bad.write_bytes(b"# Hz S RI R 50\r\n1000000 0,5 0.1\r\n")
+        page = folder / "saved_page.s1p"
+        page.write_bytes(b"<!DOCTYPE html>\n<html><body>a sweep</body></html>\n")
+        short = str(EXAMPLES / "rg58_50ft_short.s1p")
+        scenarios = {
+            "10,001 points": through_type_all(model_files(folder, 10001)),
+            "100,000 points": through_type_all(model_files(folder, 100000)),
+            "refused, kept": [
+                {"wait": F0}, {"upload": {"#sweep-shorted": short}},
+                {"until": "#sweep-shorted-said", "text": "points"},
+                {"upload": {"#sweep-shorted": str(large)}},
+                {"until": "#sweep-shorted-said", "text": "too_large"}, {"sweeps": "too large"},
+                {"upload": {"#sweep-shorted": str(bad)}},
+                {"until": "#sweep-shorted-said", "text": "not_a_sweep"}, {"sweeps": "bad"},
+                {"upload": {"#sweep-shorted": str(page)}},
+                {"until": "#sweep-shorted-said", "text": "saved_page"}, {"sweeps": "page"}],
+            "open in the shorted box": [
+                {"wait": F0}, {"upload": {"#sweep-shorted": str(EXAMPLES / "rg58_50ft_open.s1p"),
+                                          "#sweep-open": short}},
+                {"until": "#sweep-open-said", "text": "points"},
+                {"until": "#sweep-shorted-said", "text": "points"},
+                {"click": "#console"}, {"keys": "20\n"}, {"wait": ENTER}, {"keys": "\n"},
+                {"wait": FN}, {"sweeps": "swapped"}],
+            "Type it": [
+                {"wait": F0}, {"upload": {"#sweep-shorted": short}},
+                {"until": "#sweep-shorted-said", "text": "points"},
+                {"click": "#console"}, {"keys": "20\n"}, {"wait": ENTER},
+                {"until": "#sweep-next", "text": "Next answer: ENTER"}, {"sweeps": "at a pause"},
+                {"click": "#sweep-type"}, {"wait": FN},
+                {"until": "#sweep-next", "text": "Next answer (fn)"},
+                {"click": "#sweep-type"}, {"wait": FN2}, {"sweeps": "fn sent"}],
+            "after a slip": [
+                {"wait": F0}, {"upload": {"#sweep-shorted": short}},
+                {"until": "#sweep-shorted-said", "text": "points"},
+                {"click": "#console"}, {"keys": "20\n"}, {"wait": ENTER}, {"keys": "\n"},
+                {"wait": FN}, {"keys": "19.308\n"}, {"wait": FN2}, {"keys": "18.5\n"},
+                {"wait": "should straddle"}, {"wait": ENTER},
+                {"until": "#sweep-next", "text": "Next answer: ENTER"}, {"click": "#sweep-type"},
+                {"wait": F0}, {"sweeps": "at f0 again"},
+                {"keys": "20\n"}, {"wait": ENTER},
+                {"until": "#sweep-next", "text": "Next answer: ENTER"}, {"click": "#sweep-type"},
+                {"wait": FN}, {"until": "#sweep-next", "text": "Next answer (fn)"},
+                {"sweeps": "at fn again"}],
+        }
+        cls.page = in_page(scenarios, PAGE)
+
+    def result(self, name):
+        result = self.page[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_long_sweeps_open_plot_and_type_through_to_results(self):
+        cable = rg58(50)
+        for name, points in (("10,001 points", "10001"), ("100,000 points", "100000")):
+            with self.subTest(name):
+                result = self.result(name)
+                loaded = result["probes"]["loaded"]
+                self.assertTrue(all(points + " points, 1.000 to 40.000 MHz" in said
+                                    for said in loaded["said"]), loaded["said"])
+                self.assertTrue(loaded["plotShown"])
+                # Drawn a few points a pixel, not all of them.
+                self.assertEqual(len(loaded["traces"]), 3)
+                self.assertLess(len(loaded["traces"][0].split()), 5000)
+                self.assertEqual(len(loaded["resonances"]), 6, loaded["resonances"])
+                shown = {row["key"]: row["cells"][1] for row in result["probes"]["end"]["results"]}
+                for key, truth in (("velf", cable.group_vf(22.5)),
+                                   ("Ro", cable.impedance(20).real),
+                                   ("loss", cable.loss_db_per_100ft(32.159))):
+                    value, spread = shown[key].split(" ± ")
+                    self.assertLess(abs(float(value.split()[0]) - truth),
+                                    float(spread.split()[0]), (key, shown[key], truth))
+
+    def test_a_file_refused_leaves_the_boxs_sweep_in_use(self):
+        probes = self.result("refused, kept")["probes"]
+        for probe, says in (("too large", r"too_large\.s1p: the file is 3\d\.\d MB; the page "
+                                          r"reads sweep files of up to 32 MB"),
+                            ("bad", r"not_a_sweep\.s1p: Line 2: \"0,5\" is not a number"),
+                            ("page", r"saved_page\.s1p: This is not a Touchstone file: it looks "
+                                     r"like a web page")):
+            with self.subTest(probe):
+                said = probes[probe]["said"][0]
+                self.assertRegex(said, says)
+                self.assertIn("Still in use: rg58_50ft_short.s1p: 401 points", said)
+                self.assertTrue(probes[probe]["plotShown"])
+                self.assertEqual(len(probes[probe]["resonances"]), 6)
+
+    def test_an_open_sweep_in_the_shorted_box_is_named(self):
+        swapped = self.result("open in the shorted box")["probes"]["swapped"]
+        self.assertIn("odd quarter waves, as an open cable's do", swapped["said"][0])
+        self.assertIn("whole half waves, as a shorted cable's do", swapped["said"][1])
+        self.assertTrue(swapped["resonances"])
+        self.assertFalse(any("half wave" in r for r in swapped["resonances"]),
+                         swapped["resonances"])
+        self.assertIn("looks like an open cable's", swapped["next"])
+
+    def test_type_it_sends_what_it_shows(self):
+        probes = self.result("Type it")["probes"]
+        self.assertEqual(probes["at a pause"]["next"], "Next answer: ENTER")
+        # The fn it showed went to the program, which now asks for fn+2.
+        self.assertTrue(probes["fn sent"]["next"].startswith("Next answer (fn+2): 25.699"),
+                        probes["fn sent"]["next"])
+
+    def test_the_next_answer_is_what_the_program_asks_after_a_slip(self):
+        probes = self.result("after a slip")["probes"]
+        self.assertIn("Type f0 at the console", probes["at f0 again"]["next"])
+        self.assertTrue(re.match(r"Next answer \(fn\): 19\.24", probes["at fn again"]["next"]),
+                        probes["at fn again"]["next"])
+
+
+if __name__ == "__main__":
+    args = Binary.parse_args()
+    PAGE = Binary.page
+    unittest.main(argv=args)
