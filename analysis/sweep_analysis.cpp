@@ -117,28 +117,38 @@ std::pair<double, double> LineAtZero(const std::vector<double>& x, const std::ve
 OpenShortFit OpenShortAt(const std::vector<OpenShortPoint>& points, double mhz)
 {
     OpenShortFit fit;
-    std::size_t nearest = points.size();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        if (!points[i].ill_conditioned &&
-            (nearest == points.size() ||
-             std::fabs(points[i].mhz - mhz) < std::fabs(points[nearest].mhz - mhz)))
-            nearest = i;
-    if (nearest == points.size())
-        return fit;
-    // The run of well-conditioned points about the nearest, within reach.
     const double step = points.size() > 1 ? (points.back().mhz - points.front().mhz) /
                                                 static_cast<double>(points.size() - 1)
                                           : 0;
     const double reach = std::max(0.02 * mhz, 2.5 * step);
-    std::size_t first = nearest, last = nearest;
-    while (first > 0 && !points[first - 1].ill_conditioned &&
-           std::fabs(points[first - 1].mhz - mhz) <= reach)
-        --first;
-    while (last + 1 < points.size() && !points[last + 1].ill_conditioned &&
-           std::fabs(points[last + 1].mhz - mhz) <= reach)
-        ++last;
+    // The well-conditioned points within reach; where mhz lies in or beside
+    // a band left out (at a resonance, where the loss is asked for), fewer
+    // than two stand on its side, and the three nearest beyond the band
+    // (within a tenth of mhz) take their place, so that the line runs
+    // across the band rather than out from one side of it.
+    std::vector<std::size_t> below, above;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].ill_conditioned || !(std::fabs(points[i].mhz - mhz) <= 0.1 * mhz))
+            continue;
+        (points[i].mhz < mhz ? below : above).push_back(i);
+    }
+    std::reverse(below.begin(), below.end());  // nearest first
+    const auto within = [&](const std::vector<std::size_t>& side) {
+        std::size_t count = 0;
+        while (count < side.size() && std::fabs(points[side[count]].mhz - mhz) <= reach)
+            ++count;
+        return count < 2 ? std::min<std::size_t>(3, side.size()) : count;
+    };
+    const std::size_t from_below = within(below), from_above = within(above);
+    if (from_below + from_above == 0)
+        return fit;
+    std::vector<std::size_t> taken(below.begin(),
+                                   below.begin() + static_cast<std::ptrdiff_t>(from_below));
+    std::reverse(taken.begin(), taken.end());
+    taken.insert(taken.end(), above.begin(),
+                 above.begin() + static_cast<std::ptrdiff_t>(from_above));
     std::vector<double> x, ro, xo, db, velf;
-    for (std::size_t i = first; i <= last; ++i) {
+    for (std::size_t i : taken) {
         x.push_back(points[i].mhz - mhz);
         ro.push_back(points[i].ro);
         xo.push_back(points[i].xo);
@@ -147,8 +157,8 @@ OpenShortFit OpenShortAt(const std::vector<OpenShortPoint>& points, double mhz)
     }
     fit.found = true;
     fit.points = static_cast<int>(x.size());
-    fit.from_mhz = points[first].mhz;
-    fit.to_mhz = points[last].mhz;
+    fit.from_mhz = points[taken.front()].mhz;
+    fit.to_mhz = points[taken.back()].mhz;
     fit.at.mhz = mhz;
     std::tie(fit.at.ro, fit.ro_plus_minus) = LineAtZero(x, ro);
     std::tie(fit.at.xo, fit.xo_plus_minus) = LineAtZero(x, xo);

@@ -47,8 +47,10 @@ std::vector<OpenShortPoint> OpenShort(const std::vector<ImpedancePoint>& open,
 // points near it: a straight line through each figure over the points
 // within 2 % of it (at least two steps either side), read there, with
 // twice its standard error from their scatter about the line, which an
-// analyzer's noise sets. Only points of the one well-conditioned run that
-// holds the point nearest mhz count. Not found when none is near.
+// analyzer's noise sets. Where the frequency lies in or beside a band of
+// ill-conditioned points (a resonance, where the loss is read), the line
+// runs across the band, through the three points nearest it on that side.
+// Not found when none is near.
 struct OpenShortFit {
     bool found = false;
     int points = 0;  // how many the line goes through

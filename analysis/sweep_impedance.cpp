@@ -26,4 +26,14 @@ std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep)
     return points;
 }
 
+double ReturnLossDb(double s11)
+{
+    return -20 * std::log10(s11);
+}
+
+double StandingWaveRatio(double s11)
+{
+    return s11 < 1 ? (1 + s11) / (1 - s11) : HUGE_VAL;
+}
+
 }  // namespace analysis

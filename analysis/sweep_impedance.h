@@ -20,4 +20,11 @@ struct ImpedancePoint {
 // Z = R0 (1 + Γ) / (1 − Γ) at each point of the sweep.
 std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep);
 
+// The return loss in dB of a reflection of size s11 (|Γ|): −20 log10 |Γ|.
+double ReturnLossDb(double s11);
+
+// The standing wave ratio of a reflection of size s11: (1 + |Γ|) / (1 −
+// |Γ|); infinite for |Γ| of 1 or more.
+double StandingWaveRatio(double s11);
+
 }  // namespace analysis

@@ -238,6 +238,7 @@ double MiddleImpedance(const std::vector<ImpedancePoint>& p)
 bool Classify(Crossing& c, bool rising, double middle)
 {
     const double r = c.at.r, noise = c.r_noise;
+    c.at.r_plus_minus = noise;
     if (rising) {
         if (!(r > -noise) || !(r - noise < middle))
             return false;

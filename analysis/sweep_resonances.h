@@ -17,6 +17,7 @@ namespace analysis {
 struct SweepResonance {
     double mhz = 0;                   // by linear interpolation of X, or a line through the noise
     double r = 0;                     // R there, found alike
+    double r_plus_minus = 0;          // how far the noise can move R there (95 %)
     double plus_minus = 0;            // how far that can be off: X's curvature and the noise
     bool series = false;              // X rising through zero, R low: a whole number of half waves
     bool doubtful = false;            // the noise leaves it unclear whether it is one

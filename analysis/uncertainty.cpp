@@ -37,7 +37,33 @@ namespace analysis {
 
 namespace {
 
+// The ± of the resonance at mhz (fn or fn+2) as its sweep gave it, MHz; 0
+// when it was not typed from a sweep.
+double SweepResonance(const LineRecord& line, double mhz, const Resolutions& resolutions)
+{
+    if (mhz == line.fn)
+        return resolutions.from_sweep.fn;
+    if (mhz == line.fnplus2)
+        return resolutions.from_sweep.fnplus2;
+    return 0;
+}
+
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// A normal error whose 95 % reach is plus_minus, as a mixture of uniforms:
+// a normal is the mixture of uniforms of half-widths a spread as a chi of
+// three degrees of freedom; eight of its eighths stand for it (their
+// mixture's 95 % lies within 1.5 % of the normal's). The sweeps' ± are of
+// their noise, which is normal.
+Mixture NormalError(double plus_minus)
+{
+    constexpr double kEighths[] = {0.6428, 0.9765, 1.2155, 1.4311, 1.6481, 1.8880, 2.1896, 2.7047};
+    const double sigma = plus_minus / 1.96;
+    Mixture mixture;
+    for (double a : kEighths)
+        mixture.push_back({1.0 / 8, 0, a * sigma});
+    return mixture;
+}
 
 // d(Zo) for a change of one of the four bridge readings: Zo = sqrt(Zf1 Zf2),
 // so d(Zo) = Zo / (2 Zf) d(Zf), and the dial reads X times the frequency.
@@ -303,6 +329,10 @@ struct Corrections {
     std::vector<double> extra;
     bool lean_taken_out = false;
     double per_spacing = 0;
+    // How much more the corrected figure moves per unit of each bridge
+    // reading (Rf1, Xf1raw, Rf2, Xf2raw) than the program's: through the
+    // corrected Zo its correction rests on.
+    std::array<double, 4> per_bridge{};
 };
 
 // The spread of one output from every reading, as corrections say.
@@ -335,18 +365,35 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
                                (input == Input::kFn ? -1 : 1) * corrections.per_spacing / s;
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
         const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
-        add_mixture(Limit::kFrequencyDisplay, partial, error.display, 0);
+        add_mixture(
+            SweepResonance(line, mhz, resolutions) > 0 ? Limit::kSweep : Limit::kFrequencyDisplay,
+            partial, error.display, 0);
         if (!error.lean_known || corrections.lean_taken_out)
             add_mixture(Limit::kResonancePlacement, partial, error.lean, 0);
         if (!corrections.lean_taken_out && !error.lean_known)
             add(Limit::kResonancePlacement, partial, 0, error.shift);
     }
-    for (Input bridge : {Input::kRf1, Input::kRf2})
-        add(Limit::kBridgeResistance, Partial(line, bridge, output), resolutions.bridge_r_ohm / 2);
-    for (Input dial : {Input::kXf1raw, Input::kXf2raw})
-        add(Limit::kBridgeDial, Partial(line, dial, output), resolutions.dial / 2);
+    // A reading typed from a sweep carries the sweep's own ±.
+    const auto add_reading = [&](Limit limit, Input input, double swept, double step,
+                                 double more = 0) {
+        const double partial = Partial(line, input, output) + more;
+        if (swept > 0)
+            add_mixture(Limit::kSweep, partial, NormalError(swept), 0);
+        else
+            add(limit, partial, step / 2);
+    };
+    const Resolutions::FromSweep& sweep = resolutions.from_sweep;
+    const auto& more = corrections.per_bridge;
+    add_reading(Limit::kBridgeResistance, Input::kRf1, sweep.rf1, resolutions.bridge_r_ohm,
+                more[0] / scale);
+    add_reading(Limit::kBridgeDial, Input::kXf1raw, sweep.xf1raw, resolutions.dial,
+                more[1] / scale);
+    add_reading(Limit::kBridgeResistance, Input::kRf2, sweep.rf2, resolutions.bridge_r_ohm,
+                more[2] / scale);
+    add_reading(Limit::kBridgeDial, Input::kXf2raw, sweep.xf2raw, resolutions.dial,
+                more[3] / scale);
     add(Limit::kTape, Partial(line, Input::kFeet, output), resolutions.tape_ft / 2);
-    add(Limit::kRiReading, Partial(line, Input::kRi, output), resolutions.r_display_ohm / 2);
+    add_reading(Limit::kRiReading, Input::kRi, sweep.ri, resolutions.r_display_ohm);
     return Total(by_limit, corrections.extra);
 }
 
@@ -578,6 +625,12 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
                             const Resolutions& resolutions)
 {
     ReadingError error;
+    // X's zero found in a sweep, to the sweep's own ±.
+    const double sweep = SweepResonance(line, mhz, resolutions);
+    if (sweep > 0 && placement == Placement::kXSignChange) {
+        error.display = NormalError(sweep);
+        return error;
+    }
     if (placement == Placement::kFirstLowest)
         return {{{1, 0, kUnknown}}, {}, kUnknown};
     const double s = line.fnplus2 - line.fn;
@@ -674,7 +727,8 @@ double LowestRModelLeft(const LineRecord& line, double mhz, int k, double offset
     if (!(line.Ri > 0))
         return 0.03 * offset;
     LineRecord higher = line;
-    higher.Ri += resolutions.r_display_ohm / 2;
+    higher.Ri +=
+        resolutions.from_sweep.ri > 0 ? resolutions.from_sweep.ri : resolutions.r_display_ohm / 2;
     const double moved = LowestROffset(higher, mhz, k) - offset;
     return std::hypot(0.005 * offset, std::isfinite(moved) ? moved : 0.03 * offset);
 }
@@ -771,6 +825,37 @@ Corrected Correct(const LineRecord& line, double placement_bias, double tan_delt
     return corrected;
 }
 
+// How the ratio of phase to group velocity moves per unit of each bridge
+// reading (Rf1, Xf1raw, Rf2, Xf2raw), the program's Zo moving with it: the
+// corrected Zo the ratio rests on is fitted to them.
+std::array<double, 4> PhaseOverGroupPerBridge(const LineRecord& line, double placement_bias,
+                                              double tan_delta, double base)
+{
+    std::array<double, 4> per{};
+    const Input inputs[] = {Input::kRf1, Input::kXf1raw, Input::kRf2, Input::kXf2raw};
+    for (std::size_t at = 0; at < 4; ++at) {
+        const bool first = at < 2, resistance = at % 2 == 0;
+        const double mhz = first ? line.f1 : line.f2;
+        const double h = 1e-4 * (std::fabs(first ? line.Rf1 : line.Rf2) + 1);
+        LineRecord moved = line;
+        double& r = first ? moved.Rf1 : moved.Rf2;
+        double& x = first ? moved.Xf1 : moved.Xf2;
+        double& raw = first ? moved.Xf1raw : moved.Xf2raw;
+        if (resistance) {
+            r += h;
+        } else {
+            raw += h;
+            x += h / mhz;
+        }
+        const std::complex<double> zo = ZoChange(line, inputs[at]) * h;
+        moved.Ro += zo.real();
+        moved.Xo += zo.imag();
+        const double ratio = Correct(moved, placement_bias, tan_delta).phase_over_group;
+        per[at] = std::isfinite(ratio) && std::isfinite(base) ? (ratio - base) / h : 0;
+    }
+    return per;
+}
+
 }  // namespace
 
 Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutions)
@@ -864,17 +949,29 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // phase (kDispersionLeft), and what the placement's correction leaves.
     const double left =
         std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1), placement_left);
+    // The bridge readings move the ratio through the corrected Zo.
+    const std::array<double, 4> ratio_per =
+        PhaseOverGroupPerBridge(line, bias, tan_delta, phase_over_group);
+    std::array<double, 4> velf_per{}, degrees_per{};
+    for (std::size_t at = 0; at < 4; ++at) {
+        velf_per[at] = close.phase_velf / phase_over_group * ratio_per[at];
+        degrees_per[at] = -close.phase_degrees / phase_over_group * ratio_per[at];
+    }
     close.phase_velf_plus_minus =
         OutputSpread(line, Output::kVelf, resolutions,
                      {phase_over_group / (1 + close.placement_bias),
                       {left * close.phase_velf, dielectric_left * close.phase_velf},
-                      true})
+                      true,
+                      0,
+                      velf_per})
             .plus_minus;
     close.phase_degrees_plus_minus =
         OutputSpread(line, Output::kDegrees, resolutions,
                      {(1 + close.placement_bias) / phase_over_group,
                       {left * close.phase_degrees, dielectric_left * close.phase_degrees},
-                      true})
+                      true,
+                      0,
+                      degrees_per})
             .plus_minus;
     // The correction leaves about a third of itself on a lossy line.
     close.loss_corrected_plus_minus =
@@ -910,6 +1007,8 @@ const char* LimitName(Limit limit)
             return "the tape";
         case Limit::kRiReading:
             return "the analyzer's R display at the loss";
+        case Limit::kSweep:
+            return "the sweep files";
     }
     return "";
 }

@@ -37,6 +37,16 @@ struct Resolutions {
     double bridge_r_ohm = 0.1;  // the bridge's resistance reading
     double dial = 0.1;          // the bridge's reactance dial
     double tape_ft = 0.1;       // the tape measure
+    // Answers typed from the analyzer's sweep files carry their own ± (95
+    // %: the sweep's noise, its step, the interpolation), which takes the
+    // place of their instrument's resolution; 0 for an answer typed by
+    // hand. A resonance from a sweep is X's zero.
+    struct FromSweep {
+        double fn = 0, fnplus2 = 0;     // MHz
+        double rf1 = 0, rf2 = 0;        // ohm
+        double xf1raw = 0, xf2raw = 0;  // the dial's units
+        double ri = 0;                  // ohm
+    } from_sweep;
 };
 
 // Both resonances read the same way.
@@ -77,8 +87,9 @@ enum class Limit {
     kBridgeDial,          // the bridge's dial at f1 and f2
     kTape,                // the length in feet
     kRiReading,           // the analyzer's R display at the loss frequency
+    kSweep,               // the sweep files the answers were typed from
 };
-constexpr int kLimitCount = static_cast<int>(Limit::kRiReading) + 1;
+constexpr int kLimitCount = static_cast<int>(Limit::kSweep) + 1;
 
 // A result's spread: the value lies within plus_minus of what the readings
 // would give read exactly (not a number when it cannot be told).

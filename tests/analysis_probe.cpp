@@ -1,9 +1,11 @@
 // The page's figures for whole measurements, for the tests that check them
 // against the model cables: each line of standard input is one measurement,
 //   frequency_mhz r_display_ohm placement bridge_r_ohm dial tape_ft [fn_band fnplus2_band]
+//       [sweep fn fnplus2 Rf1 Xf1raw Rf2 Xf2raw Ri]
 //   | MHz,MHz,... | answer|answer|...
 // (placement 0 X sign change, 1 band middle, 2 first lowest, 3 |Z| middle; the bands
-// the finder's way was given, MHz, when it placed them; the MHz are
+// the finder's way was given, MHz, when it placed them; after "sweep", the
+// ± of each answer typed from a sweep, 0 for one typed by hand; the MHz are
 // where the phase velocity factor is asked for), and each line of standard
 // output is name=value pairs for it.
 #include <cstdio>
@@ -47,13 +49,25 @@ void Probe(const std::string& request)
     steps >> resolutions.frequency_mhz >> resolutions.r_display_ohm >> placement >>
         resolutions.bridge_r_ohm >> resolutions.dial >> resolutions.tape_ft;
     resolutions = analysis::ReadBoth(resolutions, static_cast<analysis::Placement>(placement));
-    // The bands the finder was given, when it placed the resonances.
-    if (!(steps >> resolutions.fn_band_mhz >> resolutions.fnplus2_band_mhz))
-        resolutions.fn_band_mhz = resolutions.fnplus2_band_mhz = 0;
+    // The bands the finder was given, when it placed the resonances, and
+    // the ± of each answer typed from a sweep, after the word sweep.
+    std::string word;
+    if (steps >> word && word != "sweep") {
+        resolutions.fn_band_mhz = std::stod(word);
+        steps >> resolutions.fnplus2_band_mhz >> word;
+    }
+    if (word == "sweep") {
+        analysis::Resolutions::FromSweep& sweep = resolutions.from_sweep;
+        steps >> sweep.fn >> sweep.fnplus2 >> sweep.rf1 >> sweep.xf1raw >> sweep.rf2 >>
+            sweep.xf2raw >> sweep.ri;
+    }
     const std::vector<std::string> answers(fields.begin() + 2, fields.end());
     const LineRecord line = RunOnAnswers(answers);
 
     const analysis::Closeness close = analysis::EstimateCloseness(line, resolutions);
+    Say("f1", line.f1);
+    Say("f2", line.f2);
+    Say("floss", line.floss);
     Say("velf", line.velf);
     Say("degrees", line.degrees);
     Say("Ro", line.Ro);

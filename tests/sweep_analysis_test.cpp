@@ -274,4 +274,75 @@ TEST(SweepAnalysis, OpenShortAtAFrequencyWithItsSpread)
     }
 }
 
+// At a resonance, where the loss is read, the open/short is ill-conditioned
+// for several points each way: the line runs across the band, and gives
+// the model's loss there with a ± (one point beside the band, extrapolated,
+// read 1.6 % high on RG-213).
+TEST(SweepAnalysis, OpenShortAtAResonanceRunsAcrossTheBand)
+{
+    const struct {
+        double mhz, db, phase_velf;
+    } model[] = {{19.244055, 1.955591, 0.652091}, {32.158893, 2.540961, 0.653865}};
+    for (const char* kind : {"", "_noisy"}) {
+        SCOPED_TRACE(kind);
+        const Sweep open =
+            ReadTouchstone(Example(std::string("rg58_50ft_open") + kind + ".s1p"), 1);
+        const Sweep shorted =
+            ReadTouchstone(Example(std::string("rg58_50ft_short") + kind + ".s1p"), 1);
+        const std::vector<OpenShortPoint> points =
+            OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, kModel[0].mhz);
+        for (const auto& m : model) {
+            SCOPED_TRACE(m.mhz);
+            const OpenShortFit fit = OpenShortAt(points, m.mhz);
+            ASSERT_TRUE(fit.found);
+            EXPECT_LT(fit.from_mhz, m.mhz);
+            EXPECT_GT(fit.to_mhz, m.mhz);
+            EXPECT_GE(fit.points, 6);
+            EXPECT_GT(fit.db_plus_minus, 0);
+            const double allowed = *kind != 0 ? fit.db_plus_minus : 0.002 * m.db;
+            EXPECT_LE(std::fabs(fit.at.db_per_100ft - m.db), allowed);
+            EXPECT_LE(std::fabs(fit.at.phase_velf - m.phase_velf),
+                      *kind != 0 ? fit.velf_plus_minus : 1e-4);
+        }
+    }
+}
+
+// The line's ± from four points' scatter about it: Student's t for the two
+// degrees of freedom a line through four points leaves (4.303), and their
+// scatter over those two, worked out by hand: 1.05 ± 0.3402.
+TEST(SweepAnalysis, AFewPointsLineTakesStudentsT)
+{
+    std::vector<OpenShortPoint> points;
+    const double mhz[] = {9.85, 9.95, 10.05, 10.15}, db[] = {1.0, 1.2, 0.9, 1.1};
+    for (std::size_t i = 0; i < 4; ++i) {
+        OpenShortPoint p;
+        p.mhz = mhz[i];
+        p.db_per_100ft = db[i];
+        points.push_back(p);
+    }
+    const OpenShortFit fit = OpenShortAt(points, 10);
+    ASSERT_EQ(fit.points, 4);
+    EXPECT_NEAR(fit.at.db_per_100ft, 1.05, 1e-12);
+    EXPECT_NEAR(fit.db_plus_minus, 0.3402, 1e-4);
+}
+
+// Every well-conditioned point of the cross-check takes the branch of β l
+// nearest the count's, so its phase velocity factor is the model's (0.646
+// to 0.654 above 6 MHz, 0.64 near 3), not one a half turn away.
+TEST(SweepAnalysis, EveryPointTakesTheNearestBranch)
+{
+    const std::vector<OpenShortPoint> points = OpenShort(
+        ImpedancesOf(ReadTouchstone(Example("rg58_50ft_open.s1p"), 1)),
+        ImpedancesOf(ReadTouchstone(Example("rg58_50ft_short.s1p"), 1)), 50, kModel[0].mhz);
+    int checked = 0;
+    for (const OpenShortPoint& p : points) {
+        if (p.ill_conditioned || p.mhz < 3)
+            continue;
+        SCOPED_TRACE(p.mhz);
+        EXPECT_NEAR(p.phase_velf, 0.648, 0.012);
+        ++checked;
+    }
+    EXPECT_GT(checked, 200);
+}
+
 }  // namespace

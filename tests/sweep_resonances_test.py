@@ -27,14 +27,14 @@ def reflection(z, r0=R0):
 
 class ModelSweep:
     """A cable's sweep from start to stop MHz in points points, shorted or
-    open at the far end; its exact S11 worked out once, the noise added for
-    each seed."""
+    open at the far end, or terminated in a resistor of end ohms; its exact
+    S11 worked out once, the noise added for each seed."""
 
     def __init__(self, cable, start, stop, points, end="short"):
         self.cable, self.end = cable, end
         self.mhz = [start + (stop - start) * i / (points - 1) for i in range(points)]
-        impedance = cable.shorted if end == "short" else (
-            lambda f: cable.terminated(f, 1e18))
+        load = {"short": None, "open": 1e18}.get(end, end)
+        impedance = cable.shorted if load is None else (lambda f: cable.terminated(f, load))
         self.s11 = [reflection(impedance(f)) for f in self.mhz]
 
     def text(self, noise, seed, separator=" "):

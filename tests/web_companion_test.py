@@ -536,9 +536,21 @@ class Companion(unittest.TestCase):
             abs(float(shown[key].split(" ± ")[0].split()[0]) - truth),
             float(shown[key].split(" ± ")[1].split()[0]), (key, shown[key], truth))
         within("velf", cable.group_vf(22.5))
-        within("Ro", cable.impedance(20).real)
-        within("loss", cable.loss_db_per_100ft(32.159))
         corrections = result["probes"]["end"]["corrections"]
+        loss, spread = map(float, re.search(r"(\d\.\d+) ± (\d\.\d+) dB per 100 ft with that "
+                                            r"taken out", " ".join(corrections)).groups())
+        self.assertLess(abs(loss - cable.loss_db_per_100ft(32.159)), spread, corrections)
+        # The program's Ro carries the sweep's own ±, which says how close it
+        # comes to what exact readings give; the bridge method's leavings
+        # taken out, Zo is the cable's within its ±.
+        limits = {row["key"]: row["cells"][2] for row in result["probes"]["end"]["results"]}
+        self.assertEqual(limits["Ro"], "Set by the sweep files")
+        corrected = [c for c in corrections if c.startswith("Zo with the resistor's mismatch")]
+        ro, xo, spread = map(float, re.search(r"(\d+\.\d+) − j(\d+\.\d+) ± (\d+\.\d+) ohm",
+                                              corrected[0]).groups())
+        # Xo with its ±, Ro (which has none of its own) to its last digit shown.
+        self.assertLess(abs(ro - cable.impedance(20).real), 0.002, corrected)
+        self.assertLess(abs(-xo - cable.impedance(20).imag), spread + 0.0005, corrected)
         count = [c for c in corrections if c.startswith("From the count of half waves")]
         self.assertTrue(count, corrections)
         at_fn = float(re.search(r"factor is (\d\.\d+) at fn", count[0]).group(1))
@@ -564,10 +576,11 @@ class Companion(unittest.TestCase):
                   if re.search(r"-(shorted|open|terminated)\.csv$", n)}
         self.assertEqual(set(sheets), {"shorted.csv", "open.csv", "terminated.csv"})
         shorted = list(csv.reader(io.StringIO(sheets["shorted.csv"])))
-        self.assertEqual(shorted[0][:5], ["mhz", "r_ohm", "x_ohm", "z_ohm", "zo_r_ohm"])
+        self.assertEqual(shorted[0][:9], ["mhz", "r_ohm", "x_ohm", "z_ohm", "s11_re", "s11_im",
+                                          "return_loss_db", "swr", "zo_r_ohm"])
         self.assertEqual(len(shorted), 402)
         at_20 = [row for row in shorted if row[0] == "20.012500"][0]
-        self.assertLess(abs(float(at_20[4]) / cable.impedance(20.0125).real - 1), 0.005, at_20)
+        self.assertLess(abs(float(at_20[8]) / cable.impedance(20.0125).real - 1), 0.005, at_20)
 
     def test_a_file_that_is_not_a_sweep_is_refused_by_its_line(self):
         refused = self.result("a file that is not a sweep")["probes"]["refused"]

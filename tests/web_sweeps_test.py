@@ -11,6 +11,9 @@ The browser side is tests/web/page_driver.mjs.
 Usage: python3 tests/web_sweeps_test.py --page build/web/coaxzo.html --binary build/release/coaxzo
 """
 
+import csv
+import io
+import math
 import pathlib
 import re
 import unittest
@@ -89,6 +92,13 @@ class SweepFiles(unittest.TestCase):
                 {"until": "#sweep-shorted-said", "text": "points"},
                 {"click": "#console"}, {"keys": "20\n"}, {"wait": ENTER}, {"keys": "\n"},
                 {"wait": FN}, {"sweeps": "swapped"}],
+            "next measurement": through_type_all(
+                {box: str(EXAMPLES / name) for box, name in (
+                    ("#sweep-shorted", "rg58_50ft_short.s1p"),
+                    ("#sweep-open", "rg58_50ft_open.s1p"),
+                    ("#sweep-terminated", "rg58_50ft_50ohm.s1p"))}) + [
+                {"click": "#again"}, {"wait": F0}, {"keys": "20\n"}, {"wait": ENTER},
+                {"save": "saved", "files": 6}],
             "Type it": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
                 {"until": "#sweep-shorted-said", "text": "points"},
@@ -96,7 +106,9 @@ class SweepFiles(unittest.TestCase):
                 {"until": "#sweep-next", "text": "Next answer: ENTER"}, {"sweeps": "at a pause"},
                 {"click": "#sweep-type"}, {"wait": FN},
                 {"until": "#sweep-next", "text": "Next answer (fn)"},
-                {"click": "#sweep-type"}, {"wait": FN2}, {"sweeps": "fn sent"}],
+                {"click": "#sweep-type"}, {"wait": FN2}, {"sweeps": "fn sent"},
+                {"click": "#sweep-plot"}, {"sweeps": "cursor"}, {"press": ["ArrowRight"] * 3},
+                {"sweeps": "right"}, {"press": ["ArrowLeft"]}, {"sweeps": "left"}],
             "after a slip": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
                 {"until": "#sweep-shorted-said", "text": "points"},
@@ -130,13 +142,26 @@ class SweepFiles(unittest.TestCase):
                 self.assertEqual(len(loaded["traces"]), 3)
                 self.assertLess(len(loaded["traces"][0].split()), 5000)
                 self.assertEqual(len(loaded["resonances"]), 6, loaded["resonances"])
-                shown = {row["key"]: row["cells"][1] for row in result["probes"]["end"]["results"]}
-                for key, truth in (("velf", cable.group_vf(22.5)),
-                                   ("Ro", cable.impedance(20).real),
-                                   ("loss", cable.loss_db_per_100ft(32.159))):
-                    value, spread = shown[key].split(" ± ")
-                    self.assertLess(abs(float(value.split()[0]) - truth),
-                                    float(spread.split()[0]), (key, shown[key], truth))
+                end = result["probes"]["end"]
+                shown = {row["key"]: row["cells"][1] for row in end["results"]}
+                value, spread = shown["velf"].split(" ± ")
+                self.assertLess(abs(float(value) - cable.group_vf(22.5)), float(spread),
+                                shown["velf"])
+                # The cable's own figures, the method's leavings taken out.
+                said = " ".join(end["corrections"])
+                loss, spread = map(float, re.search(
+                    r"(\d\.\d+) ± (\d\.\d+) dB per 100 ft with that taken out", said).groups())
+                self.assertLess(abs(loss - cable.loss_db_per_100ft(32.159)), spread, said)
+                ro, xo, spread = map(float, re.search(
+                    r"Zo with the resistor's mismatch .*?: (\d+\.\d+) − j(\d+\.\d+) ± "
+                    r"(\d+\.\d+) ohm", said).groups())
+                # Xo with its ±, Ro (which has none of its own) to its last digit shown.
+                self.assertLess(abs(ro - cable.impedance(20).real), 0.002, said)
+                self.assertLess(abs(-xo - cable.impedance(20).imag), spread + 0.0005, said)
+                vf, spread = map(float, re.search(
+                    r"phase velocity factor at f0: (\d\.\d+) ± (\d\.\d+)", said).groups())
+                self.assertLess(abs(vf - cable.phase_vf(20)), spread, said)
+                self.assertIn("from the sweep", said)
 
     def test_a_file_refused_leaves_the_boxs_sweep_in_use(self):
         probes = self.result("refused, kept")["probes"]
@@ -167,6 +192,38 @@ class SweepFiles(unittest.TestCase):
         # The fn it showed went to the program, which now asks for fn+2.
         self.assertTrue(probes["fn sent"]["next"].startswith("Next answer (fn+2): 25.699"),
                         probes["fn sent"]["next"])
+
+    def test_the_plots_cursor_moves_as_its_arrow_keys_point(self):
+        probes = self.result("Type it")["probes"]
+        mhz = {name: float(probes[name]["readout"].split()[0])
+               for name in ("cursor", "right", "left")}
+        self.assertAlmostEqual(mhz["right"] - mhz["cursor"], 3 * 0.0975, places=4)
+        self.assertAlmostEqual(mhz["right"] - mhz["left"], 0.0975, places=4)
+
+    def test_a_new_measurement_keeps_the_files_not_what_was_typed_from_them(self):
+        files = self.result("next measurement")["probes"]["saved"]
+        report = [text for name, text in files.items() if name.endswith(".txt")][0]
+        self.assertIn("shorted: rg58_50ft_short.s1p, 401 points", report)
+        self.assertNotIn("Typed from them", report)
+        # The resonances, in the report and a sheet of their own.
+        self.assertIn("Resonances of the shorted sweep:\n    6.36009", report)
+        sheet = [text for name, text in files.items() if name.endswith("-resonances.csv")][0]
+        rows = list(csv.reader(io.StringIO(sheet)))
+        self.assertEqual(rows[0][:5], ["mhz", "plus_minus_mhz", "r_ohm", "r_plus_minus_ohm",
+                                       "half_waves"])
+        self.assertEqual([row[4] for row in rows[1:]], ["1", "2", "3", "4", "5", "6"])
+        # Each sweep's sheet: S11 as the file holds it, its return loss and
+        # SWR beside R, X and |Z|.
+        shorted = [text for name, text in files.items() if name.endswith("-shorted.csv")][0]
+        rows = list(csv.reader(io.StringIO(shorted)))
+        self.assertEqual(rows[0][:8], ["mhz", "r_ohm", "x_ohm", "z_ohm", "s11_re", "s11_im",
+                                       "return_loss_db", "swr"])
+        at_20 = [row for row in rows if row[0] == "20.012500"][0]
+        s11 = complex(float(at_20[4]), float(at_20[5]))
+        z = rg58(50).shorted(20.0125)
+        self.assertLess(abs(s11 - (z - 50) / (z + 50)), 2e-6, at_20)
+        self.assertAlmostEqual(float(at_20[6]), -20 * math.log10(abs(s11)), places=3)
+        self.assertAlmostEqual(float(at_20[7]), (1 + abs(s11)) / (1 - abs(s11)), places=2)
 
     def test_the_next_answer_is_what_the_program_asks_after_a_slip(self):
         probes = self.result("after a slip")["probes"]

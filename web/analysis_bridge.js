@@ -115,12 +115,33 @@ export function readRecord(record, ended) {
 
 // How close each result of the copied record is, for the resolutions and
 // where each resonance was read ({fn, fnplus2}: placement names; bands, the
-// width in MHz of the band the finder was given for each it placed).
-export function closeness(resolutions, placements, bands = {}) {
-    const out = outputs('closeness', module._coaxzo_closeness(resolutions.frequency_khz / 1000,
-        resolutions.r_display_ohm, enumValue('placement', placements.fn),
-        enumValue('placement', placements.fnplus2), bands.fn || 0, bands.fnplus2 || 0,
-        resolutions.bridge_r_ohm, resolutions.dial, resolutions.tape_ft));
+// width in MHz of the band the finder was given for each it placed;
+// fromSweep, the ± of each answer typed from the sweep files, by field
+// name). The inputs go by the contract's names: one it names that is not
+// given here is a fault, said at once.
+export function closeness(resolutions, placements, bands = {}, fromSweep = {}) {
+    const given = {
+        frequency_mhz: resolutions.frequency_khz / 1000,
+        r_display_ohm: resolutions.r_display_ohm,
+        fn_placement: enumValue('placement', placements.fn),
+        fnplus2_placement: enumValue('placement', placements.fnplus2),
+        fn_band_mhz: bands.fn || 0,
+        fnplus2_band_mhz: bands.fnplus2 || 0,
+        bridge_r_ohm: resolutions.bridge_r_ohm,
+        dial: resolutions.dial,
+        tape_ft: resolutions.tape_ft,
+    };
+    for (const field of ['fn', 'fnplus2', 'Rf1', 'Xf1raw', 'Rf2', 'Xf2raw', 'Ri']) {
+        given[field + '_from_sweep'] = fromSweep[field] || 0;
+    }
+    const at = module._coaxzo_closeness_inputs() / 8;
+    contract.closeness_inputs.forEach((name, i) => {
+        if (!(name in given)) {
+            throw new Error('the closeness asks for ' + name + ', which the page does not give');
+        }
+        module.HEAPF64[at + i] = given[name];
+    });
+    const out = outputs('closeness', module._coaxzo_closeness());
     const spreads = {};
     for (const name of ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss']) {
         spreads[name] = {plusMinus: out[name + '.plus_minus'],

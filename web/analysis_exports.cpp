@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/cable_table.h"
@@ -42,11 +44,13 @@ struct Outputs {
     std::string* names = nullptr;
 };
 
-// Appends one named value.
+// Appends one named value. An array given more items than it has room
+// for is a fault of this file, stopped at once rather than cut short.
 void Put(Outputs& out, const char* name, double value)
 {
-    if (out.count < std::size(out.values))
-        out.values[out.count++] = value;
+    if (out.count >= std::size(out.values))
+        std::abort();
+    out.values[out.count++] = value;
     if (out.names != nullptr) {
         out.names->append(out.names->empty() ? "\"" : ",\"").append(name).append("\"");
     }
@@ -62,6 +66,16 @@ Outputs& Begin(Outputs& out, std::string* names)
 }
 
 LineRecord scratch;
+
+// A placement from its enumeration's value; one out of range is X's sign
+// change, which assumes nothing of the readings.
+Placement PlacementOf(double value)
+{
+    const int at = static_cast<int>(value);
+    return at >= 0 && at <= static_cast<int>(Placement::kImpedanceMiddle) && at == value
+               ? static_cast<Placement>(at)
+               : Placement::kXSignChange;
+}
 
 // Room for the readings a parabola is fitted to: frequencies, then R.
 constexpr std::size_t kMostPoints = 64;
@@ -81,6 +95,40 @@ void PutSpread(Outputs& out, const char* name, const Spread& spread)
 
 Outputs closeness_out;
 Dispersion last_fit;  // the dispersion of the closeness last asked for, for the cut
+
+// The closeness's inputs by name: the page writes each at its place in
+// closeness_in (the contract lists the names in order) before it asks.
+// Placements are their enumeration's values; a resonance or reading not
+// typed from a sweep has 0 for its "_from_sweep".
+using SetInput = void (*)(Resolutions&, double);
+const std::pair<const char*, SetInput> kClosenessInputs[] = {
+    {"frequency_mhz", [](Resolutions& r, double v) { r.frequency_mhz = v; }},
+    {"r_display_ohm", [](Resolutions& r, double v) { r.r_display_ohm = v; }},
+    {"fn_placement", [](Resolutions& r, double v) { r.fn_placement = PlacementOf(v); }},
+    {"fnplus2_placement", [](Resolutions& r, double v) { r.fnplus2_placement = PlacementOf(v); }},
+    {"fn_band_mhz", [](Resolutions& r, double v) { r.fn_band_mhz = v; }},
+    {"fnplus2_band_mhz", [](Resolutions& r, double v) { r.fnplus2_band_mhz = v; }},
+    {"bridge_r_ohm", [](Resolutions& r, double v) { r.bridge_r_ohm = v; }},
+    {"dial", [](Resolutions& r, double v) { r.dial = v; }},
+    {"tape_ft", [](Resolutions& r, double v) { r.tape_ft = v; }},
+    {"fn_from_sweep", [](Resolutions& r, double v) { r.from_sweep.fn = v; }},
+    {"fnplus2_from_sweep", [](Resolutions& r, double v) { r.from_sweep.fnplus2 = v; }},
+    {"Rf1_from_sweep", [](Resolutions& r, double v) { r.from_sweep.rf1 = v; }},
+    {"Xf1raw_from_sweep", [](Resolutions& r, double v) { r.from_sweep.xf1raw = v; }},
+    {"Rf2_from_sweep", [](Resolutions& r, double v) { r.from_sweep.rf2 = v; }},
+    {"Xf2raw_from_sweep", [](Resolutions& r, double v) { r.from_sweep.xf2raw = v; }},
+    {"Ri_from_sweep", [](Resolutions& r, double v) { r.from_sweep.ri = v; }},
+};
+double closeness_in[std::size(kClosenessInputs)];
+
+// The resolutions the page wrote into closeness_in.
+Resolutions ResolutionsIn()
+{
+    Resolutions resolutions;
+    for (std::size_t i = 0; i < std::size(kClosenessInputs); ++i)
+        kClosenessInputs[i].second(resolutions, closeness_in[i]);
+    return resolutions;
+}
 
 void WriteCloseness(const Resolutions& resolutions, std::string* names)
 {
@@ -312,6 +360,9 @@ std::string ContractText()
     for (int refusal = 0; refusal < kFinderRefusalCount; ++refusal)
         text += (refusal > 0 ? "," : "") +
                 Quoted(FinderRefusalText(static_cast<FinderRefusal>(refusal)));
+    text += "],\"closeness_inputs\":[";
+    for (std::size_t i = 0; i < std::size(kClosenessInputs); ++i)
+        text += (i > 0 ? "," : "") + Quoted(kClosenessInputs[i].first);
     text += "],\"most_points\":" + std::to_string(kMostPoints) +
             ",\"most_matches\":" + std::to_string(kMostMatches) + "}";
     return text;
@@ -334,26 +385,17 @@ EMSCRIPTEN_KEEPALIVE LineRecord* coaxzo_scratch_record()
     return &scratch;
 }
 
-// How close each result of the scratch record comes, for these resolutions
-// (the bands the finder was given for fn and fn+2, MHz, 0 where it placed
-// neither): the "closeness" outputs.
-EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness(double frequency_mhz, double r_display_ohm,
-                                                    int fn_placement, int fnplus2_placement,
-                                                    double fn_band_mhz, double fnplus2_band_mhz,
-                                                    double bridge_r_ohm, double dial,
-                                                    double tape_ft)
+// Where the page writes the closeness's inputs, by the contract's names.
+EMSCRIPTEN_KEEPALIVE double* coaxzo_closeness_inputs()
 {
-    Resolutions resolutions;
-    resolutions.frequency_mhz = frequency_mhz;
-    resolutions.r_display_ohm = r_display_ohm;
-    resolutions.fn_placement = static_cast<Placement>(fn_placement);
-    resolutions.fnplus2_placement = static_cast<Placement>(fnplus2_placement);
-    resolutions.fn_band_mhz = fn_band_mhz;
-    resolutions.fnplus2_band_mhz = fnplus2_band_mhz;
-    resolutions.bridge_r_ohm = bridge_r_ohm;
-    resolutions.dial = dial;
-    resolutions.tape_ft = tape_ft;
-    WriteCloseness(resolutions, nullptr);
+    return closeness_in;
+}
+
+// How close each result of the scratch record comes, for the inputs
+// written: the "closeness" outputs.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_closeness()
+{
+    WriteCloseness(ResolutionsIn(), nullptr);
     return closeness_out.values;
 }
 

@@ -23,7 +23,8 @@ import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
     from './results_panel.js';
 import {onChange as onSettingsChange, show as showSettings} from './settings.js';
 import {
-    findings as sweepFindings, onTypeAll, reset as resetSweeps, saveSweeps, update as updateSweeps,
+    findings as sweepFindings, onTypeAll, reset as resetSweeps, saveSweeps, spreadsFromSweeps,
+    update as updateSweeps,
 } from './sweep_files.js';
 
 const VERSION = '@VERSION@';
@@ -61,7 +62,7 @@ function update(target) {
     if (record === null) {
         return;
     }
-    const shown = describe(record, target, typedBy());
+    const shown = describe(record, target, {...typedBy(), fromSweep: spreadsFromSweeps(record)});
     showPanel(shown, VERSION);
     updateHelpers(record, shown.close, target.ended);
     updateSweeps(record, shown.close);

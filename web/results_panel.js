@@ -93,7 +93,8 @@ const PLACEMENT_WORDS = {
 // as the settings say.
 function placementWords(placements, typed) {
     const one = (label, key) => label + ' read ' + PLACEMENT_WORDS[placements[key]] +
-        (typed[key] ? ' (typed by the finder)' : ' (as set)');
+        (typed[key] ? ' (typed by the finder)' : (typed.fromSweep || {})[key] ?
+            ' (from the sweep)' : ' (as set)');
     return one('fn', 'fn') + '; ' + one('fn+2', 'fnplus2') + '.';
 }
 
@@ -165,12 +166,15 @@ function corrections(results, close, placements) {
 // Everything the panel shows for the record as it stands, and what the
 // report and the history keep of it. typed says which resonances the
 // finder typed, and by which placement (with bands, the widths of the bands
-// it was given).
+// it was given), and fromSweep the ± of each answer typed from the sweeps.
 export function describe(record, target, typed = {}) {
     const settings = resolutions();
-    const placements = {fn: typed.fn || settings.placement,
-        fnplus2: typed.fnplus2 || settings.placement};
-    const close = closeness(settings, placements, typed.bands);
+    // A resonance typed from a sweep is X's zero, whatever the setting says.
+    const fromSweep = typed.fromSweep || {};
+    const placed = (field) => typed[field] || (fromSweep[field] ? 'x_sign_change' :
+        settings.placement);
+    const placements = {fn: placed('fn'), fnplus2: placed('fnplus2')};
+    const close = closeness(settings, placements, typed.bands, fromSweep);
     const {readings, results} = readingsAndResults(record, close);
     const said = corrections(results, close, placements);
     if (record.known('fn')) {

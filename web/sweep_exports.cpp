@@ -27,6 +27,9 @@ std::string text;
 std::array<Sweep, kSlots> sweeps;
 std::array<std::vector<ImpedancePoint>, kSlots> impedances;
 std::array<std::string, kSlots> errors;  // of the file last read into each
+// Each slot's resonances, found once a sweep is read: the page asks for
+// them at every change of its boxes.
+std::array<std::vector<SweepResonance>, kSlots> resonances;
 
 // The last rows handed back, and how many.
 std::vector<double> rows;
@@ -46,9 +49,10 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
         "points",        "first_mhz",        "last_mhz",
         "reference_ohm", "points_above_one", "first_line_above_one",
         "failed"};
-    static const std::vector<const char*> impedance = {"mhz", "r", "x"};
+    static const std::vector<const char*> impedance = {
+        "mhz", "r", "x", "s11_re", "s11_im", "return_loss_db", "swr"};
     static const std::vector<const char*> resonance = {
-        "mhz",      "r",          "plus_minus",         "series",
+        "mhz",      "r",          "r_plus_minus",       "plus_minus", "series",
         "doubtful", "half_waves", "counted_from_start", "count_velf"};
     static const std::vector<const char*> open_short = {
         "mhz", "ro", "xo", "db_per_100ft", "phase_velf", "ill_conditioned"};
@@ -117,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_read(int slot, int ports)
             failed ? 1.0 : 0.0};
     if (!failed) {
         impedances[at] = ImpedancesOf(sweep);
+        resonances[at] = FindResonances(impedances[at]);
         sweeps[at] = std::move(sweep);
     }
     return rows.data();
@@ -153,7 +158,7 @@ EMSCRIPTEN_KEEPALIVE int coaxzo_sweep_far_end(int slot)
 {
     if (!ValidSlot(slot))
         return 0;
-    switch (FarEndOf(FindResonances(impedances[static_cast<std::size_t>(slot)]))) {
+    switch (FarEndOf(resonances[static_cast<std::size_t>(slot)])) {
         case FarEnd::kShorted:
             return 1;
         case FarEnd::kOpen:
@@ -170,6 +175,7 @@ EMSCRIPTEN_KEEPALIVE void coaxzo_sweep_clear(int slot)
     if (ValidSlot(slot)) {
         sweeps[static_cast<std::size_t>(slot)] = Sweep{};
         impedances[static_cast<std::size_t>(slot)].clear();
+        resonances[static_cast<std::size_t>(slot)].clear();
         errors[static_cast<std::size_t>(slot)].clear();
     }
 }
@@ -180,15 +186,19 @@ EMSCRIPTEN_KEEPALIVE int coaxzo_sweep_rows()
     return static_cast<int>(row_count);
 }
 
-// slot's impedances: "impedance" rows.
+// slot's impedances, with S11, its return loss and SWR: "impedance" rows.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_impedances(int slot)
 {
     rows.clear();
     row_count = 0;
     if (!ValidSlot(slot))
         return rows.data();
-    for (const ImpedancePoint& z : impedances[static_cast<std::size_t>(slot)]) {
-        rows.insert(rows.end(), {z.mhz, z.r, z.x});
+    const std::size_t at = static_cast<std::size_t>(slot);
+    for (std::size_t i = 0; i < impedances[at].size(); ++i) {
+        const ImpedancePoint& z = impedances[at][i];
+        const SweepPoint& s = sweeps[at].points[i];
+        rows.insert(rows.end(),
+                    {z.mhz, z.r, z.x, s.re, s.im, ReturnLossDb(z.s11), StandingWaveRatio(z.s11)});
         ++row_count;
     }
     return rows.data();
@@ -200,13 +210,13 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_resonances(double feet)
 {
     rows.clear();
     row_count = 0;
-    for (const SweepResonance& r : FindResonances(impedances[0])) {
+    for (const SweepResonance& r : resonances[0]) {
         const double velf = r.series && r.half_waves > 0 && feet > 0
                                 ? CountVelocityFactor(r.mhz, r.half_waves, feet)
                                 : 0;
-        rows.insert(rows.end(),
-                    {r.mhz, r.r, r.plus_minus, r.series ? 1.0 : 0.0, r.doubtful ? 1.0 : 0.0,
-                     static_cast<double>(r.half_waves), r.counted_from_start ? 1.0 : 0.0, velf});
+        rows.insert(rows.end(), {r.mhz, r.r, r.r_plus_minus, r.plus_minus, r.series ? 1.0 : 0.0,
+                                 r.doubtful ? 1.0 : 0.0, static_cast<double>(r.half_waves),
+                                 r.counted_from_start ? 1.0 : 0.0, velf});
         ++row_count;
     }
     return rows.data();

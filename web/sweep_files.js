@@ -29,6 +29,7 @@ let record = null;               // the run's record as the panel last read it
 let close = null;                // and the closeness worked out from it
 let typedAll = () => {};         // hands the page where to take answers from
 let typed = [];                  // what was typed from the sweeps, for the report
+let fromSweep = {};              // by field: {answer, halfWidth} of each answer typed from them
 let plots = null;                // made when the first file is opened
 
 // The shorted sweep's plot and the cross-check's.
@@ -134,7 +135,10 @@ const typeable = () => (sweepFarEnd(0) === 'open' ? [] :
 // frequencies and the loss frequency are the ones the program worked out
 // and shows, read from its record.
 function answerFor(what, now) {
-    const a = (answer, from = '', plusMinus = '') => ({answer, from, plusMinus});
+    // An answer from the sweeps: its text, what it was, its ± as shown and
+    // as a number (with half its last digit, to which it is typed).
+    const a = (answer, from = '', plusMinus = '', spread = 0, decimals = 3) => ({answer, from,
+        plusMinus, field: what, halfWidth: spread > 0 ? spread + 0.5 * 10 ** -decimals : 0});
     const no = (why) => ({answer: null, why});
     const mhz = now !== null && now.known('f0') ? now.values.f0 : NaN;
     const series = typeable();
@@ -154,7 +158,8 @@ function answerFor(what, now) {
         if (sweepFarEnd(0) === 'open') {
             return no('The shorted sweep looks like an open cable\'s: its resonances give no fn.');
         }
-        return r ? a(format(r.mhz, 6), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plus_minus)) :
+        return r ? a(format(r.mhz, 6), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plus_minus),
+            r.plus_minus, 6) :
             no('The shorted sweep has no clear series resonance ' + (what === 'fn' ? 'below' :
                 'above') + ' f0.');
     }
@@ -170,7 +175,8 @@ function answerFor(what, now) {
         const floss = now !== null && now.known('floss') ? now.values.floss : NaN;
         const near = series.reduce((best, r) => (best === null ||
             Math.abs(r.mhz - floss) < Math.abs(best.mhz - floss) ? r : best), null);
-        return near !== null && floss > 0 ? a(format(near.r, 3), 'Ri') :
+        return near !== null && floss > 0 ? a(format(near.r, 3), 'Ri',
+            near.r_plus_minus > 0 ? format(near.r_plus_minus, 4) + ' ohm' : '', near.r_plus_minus) :
             no('The shorted sweep has no series resonance for the loss.');
     }
     // The bridge's R and dial at f1 or f2, from the terminated sweep.
@@ -185,8 +191,9 @@ function answerFor(what, now) {
             ' MHz' : '') + '.');
     }
     return what.startsWith('R') ? a(format(z.r, 3), 'bridge R at ' + at,
-        format(z.r_plus_minus, 4) + ' ohm') :
-        a(format(z.x * f, 3), 'bridge dial at ' + at, format(z.x_plus_minus * f, 4));
+        format(z.r_plus_minus, 4) + ' ohm', z.r_plus_minus) :
+        a(format(z.x * f, 3), 'bridge dial at ' + at, format(z.x_plus_minus * f, 4),
+            z.x_plus_minus * f);
 }
 
 // The answer the console waits for now, or null with no run waiting.
@@ -251,6 +258,7 @@ function rangeOf(values, symmetric = false) {
 // The shorted sweep's R, |Z| and X against frequency, the resonances
 // marked, and f0 once typed.
 function drawSweep(points, series) {
+    $('sweep-key').hidden = points.length === 0;
     if (points.length === 0) {
         plotsMade().sweep.draw(null);
         return;
@@ -442,14 +450,18 @@ export function findings() {
     if (loaded.length === 0) {
         return '';
     }
-    return [...loaded, ...(typed.length > 0 ? ['Typed from them: ' + typed.join(', ')] : []),
+    const listed = Array.from(document.querySelectorAll('#sweep-resonances li'),
+        (item) => '  ' + item.textContent);
+    return [...loaded, ...(listed.length > 0 ? ['Resonances of the shorted sweep:', ...listed] :
+        []), ...(typed.length > 0 ? ['Typed from them: ' + typed.join(', ')] : []),
         ...($('sweep-open-short').textContent ? [$('sweep-open-short').textContent] : [])]
         .join('\n');
 }
 
 // Each loaded sweep as CSV, downloaded beside the report named base: the
-// frequency, R, X and |Z| at each point, and for the shorted sweep with an
-// open one, the open/short Zo, phase velocity factor and loss there.
+// frequency, R, X, |Z|, S11, return loss and SWR at each point, and for
+// the shorted sweep with an open one, the open/short Zo, phase velocity
+// factor and loss there; and the shorted sweep's resonances.
 export function saveSweeps(base) {
     const checked = openShortPoints(seriesResonances());
     const byMhz = new Map(checked.map((p) => [p.mhz, p]));
@@ -458,19 +470,44 @@ export function saveSweeps(base) {
             return;
         }
         const withCheck = slot === 0 && checked.length > 0;
-        const rows = [['mhz', 'r_ohm', 'x_ohm', 'z_ohm',
-            ...(withCheck ? ['zo_r_ohm', 'zo_x_ohm', 'phase_velf', 'db_per_100ft',
+        const rows = [['mhz', 'r_ohm', 'x_ohm', 'z_ohm', 's11_re', 's11_im', 'return_loss_db',
+            'swr', ...(withCheck ? ['zo_r_ohm', 'zo_x_ohm', 'phase_velf', 'db_per_100ft',
                 'ill_conditioned'] : [])]];
+        // A figure that is not finite (the SWR of |S11| at 1 or above) is
+        // left empty.
+        const finite = (value, decimals) => (Number.isFinite(value) ? format(value, decimals) : '');
         for (const p of sweepImpedances(slot)) {
             const check = byMhz.get(p.mhz);
             rows.push([format(p.mhz, 6), format(p.r, 4), format(p.x, 4),
-                format(Math.hypot(p.r, p.x), 4), ...(withCheck ? (check ? [format(check.ro, 4),
+                format(Math.hypot(p.r, p.x), 4), format(p.s11_re, 6), format(p.s11_im, 6),
+                finite(p.return_loss_db, 3), finite(p.swr, 4),
+                ...(withCheck ? (check ? [format(check.ro, 4),
                     format(check.xo, 4), format(check.phase_velf, 5),
                     format(check.db_per_100ft, 4), String(check.ill_conditioned)] :
                     ['', '', '', '', '']) : [])]);
         }
         download(base + '-' + SLOTS[slot] + '.csv', csvText(rows), 'text/csv');
     });
+    const series = seriesResonances();
+    if (series.length > 0) {
+        download(base + '-resonances.csv', csvText([['mhz', 'plus_minus_mhz', 'r_ohm',
+            'r_plus_minus_ohm', 'half_waves', 'doubtful', 'count_velf'],
+        ...series.map((r) => [format(r.mhz, 6), format(r.plus_minus, 6), format(r.r, 3),
+            format(r.r_plus_minus, 4), String(r.half_waves), String(r.doubtful),
+            r.count_velf > 0 ? format(r.count_velf, 5) : ''])]), 'text/csv');
+    }
+}
+
+// The ± of each answer the record holds as it was typed from the sweeps,
+// by field name; one typed again by hand since is left out.
+export function spreadsFromSweeps(shownRecord) {
+    const spreads = {};
+    for (const [field, {answer, halfWidth}] of Object.entries(fromSweep)) {
+        if (shownRecord !== null && shownRecord.values[field] === Number(answer)) {
+            spreads[field] = halfWidth;
+        }
+    }
+    return spreads;
 }
 
 // A new run: nothing typed from the sweeps yet; the files stay.
@@ -478,6 +515,7 @@ export function reset() {
     record = null;
     close = null;
     typed = [];
+    fromSweep = {};
     if (files.some((file) => file !== null)) {
         refresh();
     }
@@ -503,14 +541,23 @@ $('sweeps').addEventListener('drop', (event) => {
 });
 $('sweep-form').addEventListener('input', () => whenReady(refresh));
 $('sweep-form').addEventListener('submit', (event) => event.preventDefault());
-$('sweep-type').addEventListener('click', () => {
-    const next = nextAnswer();
-    if (next === null || !waitingForLine()) {
-        return;
-    }
+// Notes what an answer typed from the sweeps was, and its ±, for the
+// closeness and the report.
+function noteTyped(next) {
     if (next.from) {
         typed.push(next.from);
     }
+    if (next.halfWidth > 0) {
+        fromSweep[next.field] = {answer: next.answer, halfWidth: next.halfWidth};
+    }
+}
+
+$('sweep-type').addEventListener('click', () => {
+    const next = nextAnswer();
+    if (next === null || next.answer === null || !waitingForLine()) {
+        return;
+    }
+    noteTyped(next);
     sendAnswer(next.answer);
     focusConsole();
 });
@@ -525,9 +572,7 @@ $('sweep-type-all').addEventListener('click', () => {
         if (next === null || next.answer === null) {
             return null;
         }
-        if (next.from) {
-            typed.push(next.from);
-        }
+        noteTyped(next);
         return next.answer;
     });
     focusConsole();

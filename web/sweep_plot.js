@@ -158,7 +158,10 @@ export function newPlot(svg, readoutElement) {
         for (const f of frequencies) {
             element('line', {x1: across(f), y1: TOP, x2: across(f), y2: height - BOTTOM,
                 class: 'grid'});
-            element('text', {x: across(f), y: height - 6, class: 'tick', 'text-anchor': 'middle'},
+            // Labels at the ends stand inside the plot, whole, on a phone too.
+            const at = across(f);
+            const anchor = at < LEFT + 24 ? 'start' : at > right - 24 ? 'end' : 'middle';
+            element('text', {x: at, y: height - 6, class: 'tick', 'text-anchor': anchor},
                 tickLabel(f, fStep));
         }
         // The units where no tick is labelled: below the left scale, and

@@ -1,0 +1,90 @@
+// Benchmark of the sweep part in headless Chromium (a figure for the README,
+// not a timed test): how long a shorted sweep of 100,000 points (and one of
+// 10,001) takes from being chosen to being read, listed and plotted, at
+// full speed and with the processor slowed down four times, as a phone.
+// The sweep is a lossy shorted line's, written as an analyzer's program
+// writes it ("# Hz S RI R 50", six decimals, CR LF). Each figure is the
+// median of five openings, each in a fresh page.
+//
+// Usage: node bench/sweep_bench.mjs build/web/coaxzo.html
+import {mkdtempSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+import {launch} from '../tests/web/browser.mjs';
+
+const html = resolve(process.argv[2] || 'build/web/coaxzo.html');
+const RUNS = 5;
+const SLOWDOWNS = [1, 4];
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// A shorted line of 50 ohm, 0.6 dB each way at 20 MHz, its first half wave
+// at 6.4 MHz, from 1 to 40 MHz.
+function sweepFile(points) {
+    const lines = ['! a shorted line, for the benchmark', '# Hz S RI R 50'];
+    for (let i = 0; i < points; i++) {
+        const hz = 1e6 + (39e6 * i) / (points - 1);
+        const loss = 0.07 * Math.sqrt(hz / 20e6);
+        const turn = (2 * Math.PI * hz) / 6.4e6;
+        const size = -Math.exp(-2 * loss);
+        lines.push(Math.round(hz) + ' ' + (size * Math.cos(turn)).toFixed(6) + ' ' +
+            (-size * Math.sin(turn)).toFixed(6));
+    }
+    return lines.join('\r\n') + '\r\n';
+}
+
+const folder = mkdtempSync(join(tmpdir(), 'coaxzo-sweep-bench-'));
+const files = {};
+for (const points of [10001, 100000]) {
+    files[points] = join(folder, 'short_' + points + '.s1p');
+    writeFileSync(files[points], sweepFile(points));
+}
+
+// One opening: ms from choosing the file to its box saying what it holds
+// and its plot drawn.
+async function open(browser, points, slowdown) {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => console.error(error.message));
+    await page.goto(pathToFileURL(html).href);
+    await page.waitForFunction(() => window.coaxzo && window.coaxzo.waiting === true,
+        {polling: 100, timeout: 60000});
+    await page.emulateCPUThrottling(slowdown);
+    const input = await page.$('#sweep-shorted');
+    await page.evaluate(() => {
+        window.benchChosenAt = null;
+        document.getElementById('sweep-shorted').addEventListener('change', () => {
+            window.benchChosenAt = performance.now();
+        }, {once: true, capture: true});
+    });
+    await input.uploadFile(files[points]);
+    const took = await page.waitForFunction((count) => {
+        const said = document.getElementById('sweep-shorted-said').textContent;
+        const drawn = document.querySelectorAll('#sweep-plot polyline').length >= 3;
+        return said.includes(count + ' points') && drawn && window.benchChosenAt !== null ?
+            performance.now() - window.benchChosenAt : false;
+    }, {polling: 'raf', timeout: 120000}, points);
+    const ms = await took.jsonValue();
+    await page.close();
+    return ms;
+}
+
+const browser = await launch(['--allow-file-access-from-files']);
+try {
+    console.log('A shorted sweep opened, read, listed and plotted, ms (median of %d, ' +
+        'headless Chromium):', RUNS);
+    console.log('                    %s', SLOWDOWNS.map((s) => (s + 'x CPU').padStart(9)).join(''));
+    for (const points of [10001, 100000]) {
+        const row = [];
+        for (const slowdown of SLOWDOWNS) {
+            const times = [];
+            for (let run = 0; run < RUNS; run++) {
+                times.push(await open(browser, points, slowdown));
+            }
+            row.push(String(Math.round(median(times))).padStart(9));
+        }
+        console.log('  %s%s', (points + ' points').padEnd(18), row.join(''));
+    }
+} finally {
+    await browser.close();
+}
