@@ -262,7 +262,28 @@ export const sweepSwing = (slot) => module._coaxzo_sweep_swing(slot);
 
 export const clearSweep = (slot) => module._coaxzo_sweep_clear(slot);
 
-// A slot's impedances: [{mhz, r, x}].
+// Rows of one kind as columns: {name: [values]}, for sweeps too long to
+// hand over a point at a time.
+function sweepColumns(kind, at) {
+    const names = contract.sweep_rows[kind];
+    const count = module._coaxzo_sweep_rows();
+    const values = new Float64Array(module.HEAPF64.buffer, at, names.length * count);
+    const columns = {};
+    names.forEach((name, i) => {
+        const column = new Array(count);
+        for (let row = 0; row < count; row++) {
+            column[row] = values[row * names.length + i];
+        }
+        columns[name] = column;
+    });
+    return columns;
+}
+
+// A slot's impedances as columns: {mhz: [...], r: [...], x: [...], ...}.
+export const sweepImpedanceColumns = (slot) => sweepColumns('impedance',
+    module._coaxzo_sweep_impedances(slot));
+
+// A slot's impedances: [{mhz, r, x, s11_re, s11_im, return_loss_db, swr}].
 export const sweepImpedances = (slot) => sweepRows('impedance',
     module._coaxzo_sweep_impedances(slot));
 

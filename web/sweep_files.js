@@ -9,7 +9,7 @@
 // measurement to the next, what was typed from them does not.
 import {
     format, loadSweep, readRecord, sweepAt, sweepFarEnd, sweepImpedances, sweepOpenShort,
-    sweepOpenShortAt, sweepResonances, sweepSwing, whenReady,
+    sweepImpedanceColumns, sweepOpenShortAt, sweepResonances, sweepSwing, whenReady,
 } from './analysis_bridge.js';
 import {
     askedNow, boxesFor, farEndWords, MOST_FILE_BYTES, portsOf, tooLargeWords,
@@ -238,46 +238,70 @@ function leftOutBands(points) {
 
 // The low and high of values, a little room either side.
 function rangeOf(values, symmetric = false) {
-    const finite = values.filter(Number.isFinite);
-    if (finite.length === 0) {
-        return {low: 0, high: 1};
-    }
     if (symmetric) {
         // The tallest tenth (the parallel resonances' peaks) would flatten
-        // everything else: they are drawn clipped.
-        const sizes = finite.map(Math.abs).sort((a, b) => a - b);
+        // everything else: they are drawn clipped. Found from at most
+        // 20,000 of the values, evenly taken, which a plot's height cannot
+        // tell from all of them.
+        const every = Math.max(1, Math.floor(values.length / 20000));
+        const sizes = [];
+        for (let i = 0; i < values.length; i += every) {
+            if (Number.isFinite(values[i])) {
+                sizes.push(Math.abs(values[i]));
+            }
+        }
+        if (sizes.length === 0) {
+            return {low: 0, high: 1};
+        }
+        sizes.sort((a, b) => a - b);
         const reach = Math.max(sizes[Math.floor(sizes.length * 0.9)] || 0, 1e-9) * 1.05;
         return {low: -reach, high: reach};
     }
-    const low = finite.reduce((a, b) => Math.min(a, b));
-    const high = finite.reduce((a, b) => Math.max(a, b));
+    let low = Infinity;
+    let high = -Infinity;
+    for (const value of values) {
+        if (Number.isFinite(value)) {
+            low = Math.min(low, value);
+            high = Math.max(high, value);
+        }
+    }
+    if (low > high) {
+        return {low: 0, high: 1};
+    }
     const room = (high - low) * 0.08 || Math.abs(high) * 0.01 || 1;
     return {low: low - room, high: high + room};
 }
 
 // The shorted sweep's R, |Z| and X against frequency, the resonances
 // marked, and f0 once typed.
-function drawSweep(points, series) {
-    $('sweep-key').hidden = points.length === 0;
-    if (points.length === 0) {
+function drawSweep(columns, series) {
+    const count = columns === null ? 0 : columns.mhz.length;
+    $('sweep-key').hidden = count === 0;
+    if (count === 0) {
         plotsMade().sweep.draw(null);
         return;
     }
-    const r = points.map((p) => p.r);
-    const x = points.map((p) => p.x);
-    const z = points.map((p) => Math.hypot(p.r, p.x));
+    const {mhz, r, x} = columns;
+    const z = r.map((value, i) => Math.hypot(value, x[i]));
     const log = $('sweep-log').checked;
-    const positive = r.concat(z).filter((v) => v > 0);
-    const both = rangeOf(r.concat(z, x), true);
+    let low = Infinity;
+    let high = 0;
+    for (const value of [...r, ...z]) {
+        if (value > 0) {
+            low = Math.min(low, value);
+            high = Math.max(high, value);
+        }
+    }
     plotsMade().sweep.draw({
-        x: points.map((p) => p.mhz),
-        scales: log ? {left: {low: positive.reduce((a, b) => Math.min(a, b), Infinity),
-            high: positive.reduce((a, b) => Math.max(a, b), 0), log: true, unit: 'ohm'}, right: {...rangeOf(x, true), unit: 'X'}} : {left: {...both, unit: 'ohm'}},
+        x: mhz,
+        scales: log ? {left: {low, high, log: true, unit: 'ohm'},
+            right: {...rangeOf(x, true), unit: 'X'}} :
+            {left: {...rangeOf(r.concat(z, x), true), unit: 'ohm'}},
         traces: [{className: 'trace-z', values: z}, {className: 'trace-r', values: r},
             {className: 'trace-x', values: x, axis: log ? 'right' : 'left'}],
         marks: series.map((s) => ({x: s.mhz, className: 'mark'}))
             .concat(f0() > 0 ? [{x: f0(), className: 'mark-f0'}] : []),
-        readout: (i) => format(points[i].mhz, 5) + ' MHz: R ' + format(r[i], 3) + ' ohm, X ' +
+        readout: (i) => format(mhz[i], 5) + ' MHz: R ' + format(r[i], 3) + ' ohm, X ' +
             format(x[i], 3) + ' ohm, |Z| ' + format(z[i], 3) + ' ohm',
     });
 }
@@ -407,7 +431,7 @@ function refresh() {
             (r.doubtful === 1 ? ' (doubtful: the noise leaves it unclear; not typed)' : '');
         return item;
     }));
-    drawSweep(files[0] === null ? [] : sweepImpedances(0), series);
+    drawSweep(files[0] === null ? null : sweepImpedanceColumns(0), series);
     const points = openShortPoints(series);
     drawCheck(points);
     crossCheck(series);
