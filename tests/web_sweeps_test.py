@@ -13,6 +13,7 @@ Usage: python3 tests/web_sweeps_test.py --page build/web/coaxzo.html --binary bu
 
 import csv
 import io
+import json
 import math
 import pathlib
 import re
@@ -60,6 +61,32 @@ def through_type_all(files, feet="50"):
         {"until": "#results-table", "text": "dB per 100 ft"}, {"panel": "end"}]
 
 
+def drop(target, files):
+    """A script that drops files ({name: text}) on the element target, as a
+    file manager does."""
+    return """(() => {
+        const moved = new DataTransfer();
+        for (const [name, text] of Object.entries(%s)) {
+            moved.items.add(new File([text], name));
+        }
+        document.querySelector(%s).dispatchEvent(new DragEvent('drop', {dataTransfer: moved,
+            bubbles: true, cancelable: true}));
+        return true;
+    })()""" % (json.dumps(files), json.dumps(target))
+
+
+# The sweep plot's frequency labels that stand outside its frame, even in
+# part: at its ends they would run off a narrow screen.
+LABELS_INSIDE = """(() => {
+    const frame = document.querySelector('#sweep-plot rect.frame').getBoundingClientRect();
+    const bottom = frame.bottom;
+    return Array.from(document.querySelectorAll('#sweep-plot text.tick:not(.unit)'))
+        .map((label) => label.getBoundingClientRect())
+        .filter((box) => box.top > bottom && !(box.left >= frame.left - 0.5 &&
+            box.right <= frame.right + 0.5)).length;
+})()"""
+
+
 class SweepFiles(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -73,6 +100,7 @@ class SweepFiles(unittest.TestCase):
         page = folder / "saved_page.s1p"
         page.write_bytes(b"<!DOCTYPE html>\n<html><body>a sweep</body></html>\n")
         short = str(EXAMPLES / "rg58_50ft_short.s1p")
+        short_text = (EXAMPLES / "rg58_50ft_short.s1p").read_text()
         scenarios = {
             "10,001 points": through_type_all(model_files(folder, 10001)),
             "100,000 points": through_type_all(model_files(folder, 100000)),
@@ -99,6 +127,24 @@ class SweepFiles(unittest.TestCase):
                     ("#sweep-terminated", "rg58_50ft_50ohm.s1p"))}) + [
                 {"click": "#again"}, {"wait": F0}, {"keys": "20\n"}, {"wait": ENTER},
                 {"save": "saved", "files": 6}],
+            # Two files dropped on the part's heading, each to the box its
+            # name says; then one dropped onto the terminated box.
+            "dropped": [
+                {"wait": F0}, {"idle": True}, {"evaluate": drop("#sweeps-heading", {
+                    "cable open.s1p": (EXAMPLES / "rg58_50ft_open.s1p").read_text(),
+                    "cable short.s1p": short_text}), "as": "dropped"},
+                {"until": "#sweep-open-said", "text": "points"},
+                {"until": "#sweep-shorted-said", "text": "points"},
+                {"evaluate": drop("#sweep-terminated", {
+                    "any name.s1p": (EXAMPLES / "rg58_50ft_50ohm.s1p").read_text()}),
+                 "as": "onto"},
+                {"until": "#sweep-terminated-said", "text": "points"}, {"sweeps": "dropped"}],
+            # On a phone, every frequency label whole within the plot.
+            "phone": {"viewport": {"width": 360, "height": 740, "isMobile": True,
+                                   "hasTouch": True, "deviceScaleFactor": 1}, "steps": [
+                {"wait": F0}, {"upload": {"#sweep-shorted": short}},
+                {"until": "#sweep-shorted-said", "text": "points"},
+                {"evaluate": LABELS_INSIDE, "as": "labels"}]},
             "Type it": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
                 {"until": "#sweep-shorted-said", "text": "points"},
@@ -192,6 +238,15 @@ class SweepFiles(unittest.TestCase):
         # The fn it showed went to the program, which now asks for fn+2.
         self.assertTrue(probes["fn sent"]["next"].startswith("Next answer (fn+2): 25.699"),
                         probes["fn sent"]["next"])
+
+    def test_files_dropped_on_the_part_go_where_their_names_say(self):
+        said = self.result("dropped")["probes"]["dropped"]["said"]
+        self.assertTrue(said[0].startswith("cable short.s1p: 401 points"), said)
+        self.assertTrue(said[1].startswith("cable open.s1p: 401 points"), said)
+        self.assertTrue(said[2].startswith("any name.s1p: 401 points"), said)
+
+    def test_every_frequency_label_stands_whole_in_the_plot_on_a_phone(self):
+        self.assertEqual(self.result("phone")["probes"]["labels"], 0)
 
     def test_the_plots_cursor_moves_as_its_arrow_keys_point(self):
         probes = self.result("Type it")["probes"]
