@@ -1,9 +1,10 @@
 """How accurate the program's results are: the model cables of
 cable_model.py measured through the real binary, with the model's true
-values beside what the program prints. Prints the Markdown table that the
-README shows; the docs test checks that the two agree.
+values beside what the program prints. Prints the Markdown tables that
+docs/accuracy.md shows (and, with --short, the README's summary of it);
+the docs test checks that they agree.
 
-Usage: python3 tests/accuracy_table.py --binary build/release/coaxzo
+Usage: python3 tests/accuracy_table.py --binary build/release/coaxzo [--short]
 """
 
 import sys
@@ -35,6 +36,24 @@ def rows():
                   cable.loss_db_per_100ft(got["tuned"]), got["db"]))
 
 
+def short_rows():
+    """The README's summary: how far each figure the program prints lies
+    from the model cable's own, in per cent."""
+    yield "| cable | resonances read at | VF against the phase VF | Ro | loss |"
+    yield "|---" * 5 + "|"
+    for row in ROWS:
+        got = measure(row.readings())
+        cable, f0 = row.cable, row.f0
+        yield ("| %s at %g MHz | %s | %+.2f %% | %+.2f %% | %+.1f %% |"
+               % (row.name, f0, READ_AT[row.placement],
+                  100 * (got["velf"] / cable.phase_vf(f0) - 1),
+                  100 * (got["ro"] / cable.impedance(f0).real - 1),
+                  100 * (got["db"] / cable.loss_db_per_100ft(got["tuned"]) - 1)))
+
+
 if __name__ == "__main__":
+    short = "--short" in sys.argv
+    if short:
+        sys.argv.remove("--short")
     Binary.parse_args()
-    sys.stdout.write("\n".join(rows()) + "\n")
+    sys.stdout.write("\n".join(short_rows() if short else rows()) + "\n")

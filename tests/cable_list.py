@@ -1,6 +1,6 @@
-"""The README's list of the cables the page names a cable from, made from
+"""The list (docs/page.md) of the cables the page names a cable from, made from
 the table itself (analysis/cables.csv), with the source of each row's
-figures. Prints the Markdown table that the README shows; the docs test
+figures. Prints the Markdown table that docs/page.md shows; the docs test
 checks that the two agree.
 
 Usage: python3 tests/cable_list.py

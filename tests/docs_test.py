@@ -44,8 +44,8 @@ class Readme(Quotes):
 
 
     def test_worked_session_is_what_the_program_shows(self):
-        readme = (ROOT / "README.md").read_text()
-        name, block = re.search(r"<!-- session of (\S+) -->\n```text\n(.*?)```", readme,
+        guide = (ROOT / "docs" / "guide.md").read_text()
+        name, block = re.search(r"<!-- session of (\S+) -->\n```text\n(.*?)```", guide,
                                 re.S).groups()
         lines, status = transcript_lines(ROOT / name)
         self.assertEqual(status, 0)
@@ -70,19 +70,28 @@ class WindowsGuide(Quotes):
 
 
 class Accuracy(unittest.TestCase):
-    def quoted(self, name):
-        readme = (ROOT / "README.md").read_text()
-        return re.search(r"<!-- %s -->\n(.*?)<!-- end of %s -->" % (name, name), readme,
+    def quoted(self, name, document="README.md"):
+        text = (ROOT / document).read_text()
+        return re.search(r"<!-- %s -->\n(.*?)<!-- end of %s -->" % (name, name), text,
                          re.S).group(1)
 
-    def test_table_is_what_the_model_cables_give(self):
-        self.assertEqual(self.quoted("accuracy table"), "\n".join(accuracy_table.rows()) + "\n")
+    def test_tables_are_what_the_model_cables_give(self):
+        self.assertEqual(self.quoted("accuracy summary"),
+                         "\n".join(accuracy_table.short_rows()) + "\n")
+        self.assertEqual(self.quoted("accuracy table", "docs/accuracy.md"),
+                         "\n".join(accuracy_table.rows()) + "\n")
 
     def test_cable_list_is_the_table_the_page_names_cables_from(self):
-        self.assertEqual(self.quoted("cable list"), "\n".join(cable_list.rows()) + "\n")
+        self.assertEqual(self.quoted("cable list", "docs/page.md"),
+                         "\n".join(cable_list.rows()) + "\n")
 
     def test_steps_are_what_the_program_gives_on_moved_readings(self):
-        self.assertEqual(self.quoted("sensitivity tables"), "\n".join(sensitivity_table.tables()))
+        self.assertEqual(self.quoted("sensitivity tables", "docs/accuracy.md"),
+                         "\n".join(sensitivity_table.tables()))
+
+    def test_the_readme_is_short(self):
+        # For the person at the bench; method, fits and tables live in docs/.
+        self.assertLessEqual(len((ROOT / "README.md").read_text().split()), 2000)
 
 
 class ManualPage(Quotes):

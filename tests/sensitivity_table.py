@@ -1,7 +1,7 @@
 """How far each result moves for one step of each reading: the real program
 run on a model cable's readings (cable_model.py), once as a careful user
 takes them and once with one reading moved by one step of the instrument.
-Prints the Markdown tables that the README shows; the docs test checks that
+Prints the Markdown tables that docs/accuracy.md shows; the docs test checks that
 they agree. The last line of each table names the reading whose step moves
 each result most.
 
