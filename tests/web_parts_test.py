@@ -178,7 +178,19 @@ class ASlipCostsOneAnswer(Scenarios):
                 {"keys": "\b"},
                 {"evaluate": "document.getElementById('answer-warning').hidden",
                  "as": "after a change"}]
+        # fn+2 below f0: said before it is sent, and sent as it is on a
+        # second ENTER, when the program says the entries are in error.
+        scenarios["fn+2 below f0"] = TO_FN + [
+            {"keys": "19.308\n"}, {"wait": FN2}, {"idle": True}, {"keys": "18.5\n"},
+            {"until": "#answer-warning", "text": "ENTER again"},
+            {"evaluate": "document.getElementById('answer-warning').textContent",
+             "as": "warning"},
+            {"past warning": True}, {"wait": "should straddle"}]
         cls.page = in_page(scenarios, PAGE)
+
+    def test_a_resonance_on_the_wrong_side_of_f0_is_said_before_it_is_sent(self):
+        probes = self.result("fn+2 below f0")["probes"]
+        self.assertIn("fn+2 must lie above f0, 20 MHz", probes["warning"])
 
     def test_the_length_typed_again_after_a_slip(self):
         result = self.result("fifty feet")

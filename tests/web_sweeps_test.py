@@ -160,7 +160,7 @@ class SweepFiles(unittest.TestCase):
                 {"until": "#sweep-shorted-said", "text": "points"},
                 {"click": "#console"}, {"keys": "20\n"}, {"wait": ENTER}, {"keys": "\n"},
                 {"wait": FN}, {"keys": "19.308\n"}, {"wait": FN2}, {"keys": "18.5\n"},
-                {"wait": "should straddle"}, {"wait": ENTER},
+                {"past warning": True}, {"wait": "should straddle"}, {"wait": ENTER},
                 {"until": "#sweep-next", "text": "Next answer: ENTER"}, {"click": "#sweep-type"},
                 {"wait": F0}, {"sweeps": "at f0 again"},
                 {"keys": "20\n"}, {"wait": ENTER},

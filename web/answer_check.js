@@ -22,9 +22,11 @@ export function readNumber(text) {
 const shown = (value) => (Object.is(value, -0) ? '0' : String(value));
 
 // What the prompt being answered expects: 'number' for most, 'length' for
-// the line's length, 'resistance' for Ri. Returns the warning to show, or
-// '' when the answer is a plain number that can be right.
-export function answerWarning(answer, expecting) {
+// the line's length, 'resistance' for Ri, 'fn' and 'fnplus2' for the two
+// resonances, which must lie either side of f0 (given, when it is known).
+// Returns the warning to show, or '' when the answer is a plain number that
+// can be right.
+export function answerWarning(answer, expecting, f0 = NaN) {
     if (expecting === null || expecting === undefined || answer.trim() === '') {
         return '';
     }
@@ -40,6 +42,16 @@ export function answerWarning(answer, expecting) {
     if (expecting === 'length' && !(value > 0)) {
         return 'A length of ' + shown(value) + ' ft cannot be right: the velocity factor will ' +
             'come out ' + (value < 0 ? 'negative' : 'zero') + '.';
+    }
+    const again = ': the program will say the entries are in error and start again from f0.';
+    if (expecting === 'fn' && !(value > 0)) {
+        return 'fn must be above zero' + again;
+    }
+    if (expecting === 'fn' && value >= f0) {
+        return 'fn must lie below f0, ' + shown(f0) + ' MHz' + again;
+    }
+    if (expecting === 'fnplus2' && value <= f0) {
+        return 'fn+2 must lie above f0, ' + shown(f0) + ' MHz' + again;
     }
     if (expecting === 'resistance' && value < 0) {
         return 'A resistance of ' + shown(value) + ' ohm cannot be right: the loss will come ' +

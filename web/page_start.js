@@ -11,6 +11,7 @@ import {isReady, readRecord, startLoading, whenReady} from './analysis_bridge.js
 import {findings as helperFindings, reset as resetHelpers, typedBy, update as updateHelpers}
     from './bench_helpers.js';
 import {answerWarning} from './answer_check.js';
+import {askedNow} from './sweep_rules.js';
 import {
     acceptKeys, afterDrawn, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, reset as resetScreen,
     scheduleFit, screenRows, typeKeys,
@@ -95,26 +96,33 @@ onSettingsChange(() => {
 // Answers that may be slips
 // ---------------------------------------------------------------------------
 
-// What the prompt being answered expects, for the warning: nothing at a
-// pause or the attenuation menu, where any answer is taken as it is.
+// What the prompt being answered expects, for the warning, and f0 once it
+// is known: nothing at a pause or the attenuation menu, where any answer is
+// taken as it is.
 function expecting() {
     const target = currentRun();
     if (target === null || /(Please press ENTER|Q to Quit) *$/.test(target.prompt)) {
-        return null;
+        return {kind: null};
     }
     const record = isReady() ? readRecord(target.record, false) : null;
+    const known = record === null ? () => false : record.known;
+    const f0 = known('f0') ? record.values.f0 : NaN;
+    const asked = askedNow(target.prompt, known);
+    if (asked === 'fn' || asked === 'fnplus2') {
+        return {kind: asked, f0};
+    }
     if (record !== null && record.known('Xf2raw') && !record.known('Feet')) {
-        return 'length';
+        return {kind: 'length'};
     }
     if (record !== null && record.known('icase') && !record.known('Ri')) {
-        return 'resistance';
+        return {kind: 'resistance'};
     }
-    return 'number';
+    return {kind: 'number'};
 }
 
 onKeys({
     check: (answer) => (retyping.length > 0 || typingFrom !== null ? '' :
-        answerWarning(answer, expecting())),
+        answerWarning(answer, expecting().kind, expecting().f0)),
     warn: (words) => {
         $('answer-warning').textContent = words === '' ? '' :
             words + ' Press ENTER again to send it as it is, or change it.';

@@ -23,7 +23,8 @@ const percent = (fraction) => format(Math.abs(fraction) * 100, 1) + ' %';
 
 // The readings and the results with their spreads, as rows of words and
 // figures.
-function readingsAndResults({values, known, zoCannot, velfCannot, lossCannot}, close) {
+function readingsAndResults({values, known, zoCannot, velfCannot, lossCannot}, close,
+    placements = {}) {
     const readings = [];
     const results = [];
     const reading = (key, label, value, decimals, unit) => {
@@ -45,12 +46,18 @@ function readingsAndResults({values, known, zoCannot, velfCannot, lossCannot}, c
         reading('Ri', 'Ri of the shorted line', values.Ri, 3, 'ohm');
     }
 
+    // Why a result has no ±: read at the first lowest R or |Z|, no reading
+    // tells how far off it is; else the line's loss, which Zo tells, is
+    // still to come.
+    const first = placements.fn === 'first_lowest' || placements.fnplus2 === 'first_lowest';
+    const unknownSpread = () => (first ? 'not known: fn and fn+2 read at ' +
+        'the first lowest R or |Z|, which no correction holds for' : 'known once Zo is measured');
     const result = (key, label, value, decimals, unit) => {
         const spread = close.spreads[key];
         results.push({key, label, value: format(value, decimals), unit,
             plusMinus: formatSpread(spread.plusMinus),
             limitedBy: Number.isFinite(spread.plusMinus) ? spread.limitedBy :
-                'known once Zo is measured'});
+                unknownSpread()});
     };
     const cannot = (key, label) => results.push({key, label, value: 'cannot be calculated',
         unit: '', plusMinus: '', limitedBy: ''});
@@ -175,7 +182,7 @@ export function describe(record, target, typed = {}) {
         settings.placement);
     const placements = {fn: placed('fn'), fnplus2: placed('fnplus2')};
     const close = closeness(settings, placements, typed.bands, fromSweep);
-    const {readings, results} = readingsAndResults(record, close);
+    const {readings, results} = readingsAndResults(record, close, placements);
     const said = corrections(results, close, placements);
     if (record.known('fn')) {
         said.unshift(placementWords(placements, typed));

@@ -152,6 +152,17 @@ describe('what the program makes of an answer', () => {
             assert.match(answerWarning(answer, expecting), words, answer);
         }
     });
+    test('fn below f0 and fn+2 above it, said before they are sent', () => {
+        const cases = [['19.308', 'fn', /^$/], ['20', 'fn', /fn must lie below f0, 20 MHz/],
+            ['21', 'fn', /below f0/], ['0', 'fn', /above zero/], ['-3', 'fn', /above zero/],
+            ['25.841', 'fnplus2', /^$/], ['18.5', 'fnplus2', /fn\+2 must lie above f0, 20 MHz/],
+            ['20', 'fnplus2', /above f0/]];
+        for (const [answer, expecting, words] of cases) {
+            assert.match(answerWarning(answer, expecting, 20), words, answer + ' as ' + expecting);
+        }
+        // Before f0 is known, nothing is said of the order.
+        assert.equal(answerWarning('18.5', 'fnplus2'), '');
+    });
 });
 
 describe('figures and dates', () => {
