@@ -220,6 +220,48 @@ class ASlipCostsOneAnswer(Scenarios):
                 self.assertTrue(probes["after a change"])
 
 
+class HelpersSayWhy(Scenarios):
+    """Every helper box refuses what it cannot use, in words beside it."""
+
+    CUT = [("#cut-velf", "abc", "“abc” is not a number"),
+           ("#cut-velf", "0,66", "use a point for decimals"),
+           ("#cut-velf", "1.5", "lies above 0 and at most 1"),
+           ("#cut-mhz", "0", "At must be above zero"),
+           ("#cut-mhz", "-5", "At must be above zero"),
+           ("#cut-margin", "-5", "Cut long by cannot be below zero")]
+    FINDER = [("#band-low", "abc", "Below the band: “abc” is not a number"),
+              ("#band-low", "19,1", "use a point for decimals"),
+              ("#band-low", "-5", "Below the band must be above zero")]
+
+    @classmethod
+    def setUpClass(cls):
+        good = {"#cut-velf": "0.66", "#cut-mhz": "14.2", "#cut-margin": "2"}
+        steps = TO_FN
+        for box, text, words in cls.CUT:
+            steps = steps + [{"fill": {**good, box: text}},
+                             {"until": "#cut-result", "text": words}]
+        steps = steps + [{"fill": good}, {"until": "#cut-result", "text": "Cut first to"},
+                         {"fill": {"#band-high": "19.919"}}]
+        for box, text, words in cls.FINDER:
+            steps = steps + [{"fill": {box: text}}, {"until": "#finder-result", "text": words}]
+        steps = steps + [{"click": 'input[name="finder-how"][value="x_crossing"]'},
+                         {"fill": {"#x-f1": "19.22", "#x-x1": "abc", "#x-f2": "19.26",
+                                   "#x-x2": "0.388"}},
+                         {"until": "#finder-result", "text": "X below: “abc” is not a number"},
+                         {"click": 'input[name="finder-how"][value="parabola"]'},
+                         {"fill": {"#r-points": "18.6 5,958\n18.9 5.679\n19.1 5.638"}},
+                         {"until": "#finder-result", "text": "Line 1, r: use a point"},
+                         {"helpers": "last"}]
+        cls.page = in_page({"helpers": steps}, PAGE)
+
+    def test_each_box_says_what_it_cannot_use(self):
+        # Each until above waited for its words; the finder then offers
+        # nothing to type.
+        last = self.result("helpers")["probes"]["last"]
+        self.assertIn("use a point", last["finder"])
+        self.assertFalse(last["typeEnabled"])
+
+
 class SavedWorkStays(Scenarios):
     @classmethod
     def setUpClass(cls):

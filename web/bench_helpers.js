@@ -4,7 +4,8 @@
 // typed before the module is ready is worked out once it is.
 import {cut, find, format, identify, phaseVelfAt, whenReady} from './analysis_bridge.js';
 import {focusConsole, keepConsoleInView, typeAnswer} from './console_screen.js';
-import {feetAndInches, typedNumber} from './formatting.js';
+import {boxValue, readingLines, RULES} from './box_rules.js';
+import {feetAndInches} from './formatting.js';
 import {formatSpread} from './results_panel.js';
 import {resolutions} from './settings.js';
 
@@ -57,20 +58,31 @@ function showWay() {
     });
 }
 
-// The readings typed for a way, or null while a box is empty or not a
-// number.
+// The readings typed for a way: {readings, points}, or null while a box is
+// empty, or {why} with the words for what a box holds that cannot be used.
 function finderReadings(way) {
-    if (way === 'band_middle') {
-        const readings = ['band-low', 'band-high'].map((id) => typedNumber($(id).value));
+    const read = (boxes) => {
+        const got = boxes.map(([id, rule, label]) => boxValue($(id).value, {...RULES[rule],
+            label}));
+        const why = got.map((box) => box.why).filter((words) => words !== '').join(' ');
+        if (why !== '') {
+            return {why};
+        }
+        const readings = got.map((box) => box.value);
         return readings.every(Number.isFinite) ? {readings, points: []} : null;
+    };
+    if (way === 'band_middle') {
+        return read([['band-low', 'frequency', 'Below the band'],
+            ['band-high', 'frequency', 'Above the band']]);
     }
     if (way === 'x_crossing') {
-        const readings = ['x-f1', 'x-x1', 'x-f2', 'x-x2'].map((id) => typedNumber($(id).value));
-        return readings.every(Number.isFinite) ? {readings, points: []} : null;
+        return read([['x-f1', 'frequency', 'Frequency below'], ['x-x1', 'reactance', 'X below'],
+            ['x-f2', 'frequency', 'Frequency above'], ['x-x2', 'reactance', 'X above']]);
     }
-    const points = $('r-points').value.split('\n')
-        .map((line) => line.trim().split(/[\s;,]+/).map(typedNumber))
-        .filter((pair) => pair.length >= 2 && pair.every(Number.isFinite));
+    const {points, why} = readingLines($('r-points').value);
+    if (why !== '') {
+        return {why};
+    }
     return points.length > 0 ? {readings: [], points} : null;
 }
 
@@ -95,8 +107,8 @@ function findNow() {
     state.foundBand = null;
     $('finder-type').disabled = true;
     const typed = finderReadings(way);
-    if (typed === null) {
-        result.textContent = '';
+    if (typed === null || typed.why) {
+        result.textContent = typed === null ? '' : typed.why;
         return;
     }
     const settings = resolutions();
@@ -119,7 +131,8 @@ function findNow() {
 
 function findWhenReady() {
     showWay();
-    if (finderReadings(chosenWay()) !== null) {
+    const typed = finderReadings(chosenWay());
+    if (typed !== null && !typed.why) {
         $('finder-result').textContent = 'Working it out…';
     }
     whenReady(findNow);
@@ -226,18 +239,28 @@ function cutVelf(typed, mhz) {
 function cutNow() {
     const list = $('cut-result');
     state.cut = null;
-    const mhz = typedNumber($('cut-mhz').value);
-    const {velf, plusMinus, words: moved} = cutVelf(typedNumber($('cut-velf').value), mhz);
     const kind = $('cut-kind').value;
-    const count = typedNumber($('cut-count').value);
-    const margin = typedNumber($('cut-margin').value);
     const counted = Object.hasOwn(COUNT_LABELS, kind);
     $('cut-count-label').textContent = COUNT_LABELS[kind] || 'n, D or N';
     $('cut-count').disabled = !counted;
-    if (!(velf > 0) || !(mhz > 0) || (counted && !(count > 0)) || !(margin >= 0)) {
-        list.replaceChildren();
+    // Each box as the console would read it, and what is wrong with it.
+    const boxes = {velf: boxValue($('cut-velf').value, RULES.velf),
+        mhz: boxValue($('cut-mhz').value, RULES.mhz),
+        count: counted ? boxValue($('cut-count').value, {...RULES.count,
+            label: COUNT_LABELS[kind]}) : {value: 0, why: ''},
+        margin: boxValue($('cut-margin').value, RULES.margin)};
+    const why = Object.values(boxes).map((box) => box.why).filter((words) => words !== '');
+    if (why.length > 0 || !Object.values(boxes).every((box) => Number.isFinite(box.value))) {
+        const item = document.createElement('li');
+        item.className = 'warning';
+        item.textContent = why.join(' ');
+        list.replaceChildren(...(why.length > 0 ? [item] : []));
         return;
     }
+    const mhz = boxes.mhz.value;
+    const count = boxes.count.value;
+    const margin = boxes.margin.value;
+    const {velf, plusMinus, words: moved} = cutVelf(boxes.velf.value, mhz);
     const values = state.record === null ? null : state.record.values;
     const feet = values !== null && values.Feet > 0 ? values.Feet : 0;
     const o = cut(velf, mhz, kind, counted ? count : 0, margin / 100, feet);

@@ -8,6 +8,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 
 import {answerWarning, readNumber} from '../../web/answer_check.js';
+import {boxValue, readingLines, RULES} from '../../web/box_rules.js';
 import {chooseSize, screenOf} from '../../web/console_fit.js';
 import {
     csvText, feetAndInches, frequencySpread, positiveNumber, spreadDecimals, stamp, typedNumber,
@@ -302,5 +303,41 @@ describe('the sweep part\'s rules', () => {
         assert.ok(kept.includes(50000));
         assert.deepEqual(kept, [...kept].sort((a, b) => a - b));
         assert.equal(drawnPoints([0, 1, 2], [1, null, 3]).length, 3);
+    });
+});
+
+describe('the helpers\' boxes', () => {
+    test('every box refuses what it cannot use, in words', () => {
+        const refused = [['abc', /“abc” is not a number/], ['0,66', /use a point for decimals/],
+            ['1..2', /not a number/], ['0x10', /not a number/]];
+        for (const rule of Object.values(RULES)) {
+            for (const [text, words] of refused) {
+                const got = boxValue(text, rule);
+                assert.ok(Number.isNaN(got.value), rule.label + ' ' + text);
+                assert.match(got.why, words, rule.label + ' ' + text);
+                assert.ok(got.why.startsWith(rule.label), got.why);
+            }
+        }
+        // Zero and below, by what each box is.
+        const cases = [['velf', '0', false], ['velf', '-5', false], ['velf', '1.5', false],
+            ['velf', '1', true], ['velf', '0.66', true], ['mhz', '0', false],
+            ['mhz', '-5', false], ['count', '0', false], ['margin', '-5', false],
+            ['margin', '0', true], ['frequency', '0', false], ['reactance', '-5', true],
+            ['reactance', '0', true], ['resistance', '-5', false], ['resistance', '0', true]];
+        for (const [rule, text, taken] of cases) {
+            const got = boxValue(text, RULES[rule]);
+            assert.equal(Number.isFinite(got.value), taken, rule + ' ' + text);
+            assert.equal(got.why === '', taken, rule + ' ' + text + ': ' + got.why);
+        }
+        assert.deepEqual(boxValue('  ', RULES.mhz), {value: NaN, why: ''});
+        assert.deepEqual(boxValue(' 14.2 ', RULES.mhz), {value: 14.2, why: ''});
+    });
+    test('a parabola\'s readings, a line that cannot be used named by its number', () => {
+        assert.deepEqual(readingLines('18.6 5.958\n\n18.9 5.679\n'),
+            {points: [[18.6, 5.958], [18.9, 5.679]], why: ''});
+        assert.match(readingLines('18.6 5,958\n18.9 5.679').why,
+            /^Line 1, r: use a point for decimals/);
+        assert.match(readingLines('18.6 5.958\n18.9').why, /^Line 2 wants two numbers/);
+        assert.match(readingLines('18.6 -1').why, /^Line 1, r cannot be below zero/);
     });
 });
