@@ -110,6 +110,33 @@ LineRecord Example()
     return line;
 }
 
+// The count is sure only with n within a quarter of an even number: fn+2
+// moved on the example to put n 0.2 and 0.3 off 6 (n = 2 fn / (fn+2 - fn)).
+TEST(CountVelocity, SureOnlyNearAnEvenNumber)
+{
+    const struct {
+        const char* fnplus2;
+        double n;
+        CountDoubt doubt;
+    } cases[] = {{"25.841", 5.911, CountDoubt::kSure},
+                 {"25.966", 5.800, CountDoubt::kSure},
+                 {"26.083", 5.700, CountDoubt::kNotNearEven},
+                 {"25.500", 6.236, CountDoubt::kSure},
+                 {"25.380", 6.360, CountDoubt::kNotNearEven}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fnplus2);
+        OpenConsoleOnFile(std::string("20\n19.308\n") + c.fnplus2 +
+                          "\n\n\n\n49.576\n-6.924\n50.388\n-16.917\n50\n5\n7.287\n");
+        LineRecord line;
+        RunMeasurement(line);
+        CloseConsoleFiles();
+        ASSERT_NEAR(line.n, c.n, 0.001);
+        const Resolutions resolutions;
+        EXPECT_EQ(VelocityFromCount(line, resolutions, EstimateCloseness(line, resolutions)).doubt,
+                  c.doubt);
+    }
+}
+
 TEST(CutLengths, QuarterWaveStubOfTheExample)
 {
     // By the count of half waves: fn, 19.308 MHz, is 3 half waves of 50 ft,
