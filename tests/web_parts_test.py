@@ -220,6 +220,34 @@ class ASlipCostsOneAnswer(Scenarios):
                 self.assertTrue(probes["after a change"])
 
 
+# Where the first result and End input stand against the console.
+BESIDE = """(() => {
+    const console_ = document.getElementById('console').getBoundingClientRect();
+    const row = document.querySelector('#results-table tbody tr').getBoundingClientRect();
+    const end = document.getElementById('end-input').getBoundingClientRect();
+    return {resultTop: row.top, resultLeft: row.left, consoleRight: console_.right,
+            consoleBottom: console_.bottom, endRight: end.right, endTop: end.top,
+            height: window.innerHeight};
+})()"""
+
+
+class Layout(Scenarios):
+    @classmethod
+    def setUpClass(cls):
+        cls.page = in_page({"1280 by 800": {"viewport": {"width": 1280, "height": 800},
+                                            "steps": WHOLE + [{"panel": "end"},
+                                                              {"evaluate": BESIDE,
+                                                               "as": "where"}]}}, PAGE)
+
+    def test_results_beside_the_console_from_1200_px(self):
+        where = self.result("1280 by 800")["probes"]["where"]
+        self.assertGreater(where["resultLeft"], where["consoleRight"], where)
+        self.assertLess(where["resultTop"], where["height"], where)
+        # End input at the console's own edge, just under it.
+        self.assertLessEqual(where["endRight"], where["consoleRight"] + 1, where)
+        self.assertLess(where["endTop"] - where["consoleBottom"], 80, where)
+
+
 class HelpersSayWhy(Scenarios):
     """Every helper box refuses what it cannot use, in words beside it."""
 

@@ -86,7 +86,7 @@ export function visibleArea() {
 // The console's size for the page as it is laid out now.
 export function fitToPage() {
     const area = visibleArea();
-    const beside = window.matchMedia('(min-width: 1400px)').matches;
+    const beside = window.matchMedia('(min-width: 1200px)').matches;
     const style = getComputedStyle(document.body);
     const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
     return chooseSize({
