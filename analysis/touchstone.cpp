@@ -292,7 +292,7 @@ std::string ReadKeyword(std::string_view line, Reading& r)
             return "[Number of Ports] wants a whole number";
         r.ports = static_cast<int>(n);
     } else if (keyword == "number of frequencies") {
-        if (!whole || n < 1)
+        if (!whole || n < 1 || n > 1e9)
             return "[Number of Frequencies] wants a whole number above zero";
         r.frequencies = n;
     } else if (keyword == "matrix format") {
