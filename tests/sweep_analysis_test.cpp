@@ -223,6 +223,16 @@ TEST(SweepAnalysis, OpenAndShortInOtherUnitsArePaired)
     EXPECT_EQ(OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, 6.4).size(), 401u);
 }
 
+// The open/short cross-check of the example sweeps, clean (kind "") or
+// noisy ("_noisy"), its branch set by the model's first half wave.
+std::vector<OpenShortPoint> ExampleOpenShort(const char* kind)
+{
+    const Sweep open = ReadTouchstone(Example(std::string("rg58_50ft_open") + kind + ".s1p"), 1);
+    const Sweep shorted =
+        ReadTouchstone(Example(std::string("rg58_50ft_short") + kind + ".s1p"), 1);
+    return OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, kModel[0].mhz);
+}
+
 // At a frequency, a line through the well-conditioned points near it: on
 // the clean sweeps the model's figures, on noisy ones (0.002 rms on S11)
 // within the ± their scatter gives, which covers about 95 %: one of the
@@ -236,14 +246,8 @@ TEST(SweepAnalysis, OpenShortAtAFrequencyWithItsSpread)
                  {28, 50.50288, -0.49282, 0.653429, 2.36772}};
     for (const char* kind : {"", "_noisy"}) {
         SCOPED_TRACE(kind);
-        const Sweep open =
-            ReadTouchstone(Example(std::string("rg58_50ft_open") + kind + ".s1p"), 1);
-        const Sweep shorted =
-            ReadTouchstone(Example(std::string("rg58_50ft_short") + kind + ".s1p"), 1);
-        ASSERT_EQ(open.error, "");
-        ASSERT_EQ(shorted.error, "");
-        const std::vector<OpenShortPoint> points =
-            OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, kModel[0].mhz);
+        const std::vector<OpenShortPoint> points = ExampleOpenShort(kind);
+        ASSERT_EQ(points.size(), 401u);
         const bool noisy = *kind != 0;
         int outside = 0;
         for (const auto& m : model) {
@@ -285,12 +289,7 @@ TEST(SweepAnalysis, OpenShortAtAResonanceRunsAcrossTheBand)
     } model[] = {{19.244055, 1.955591, 0.652091}, {32.158893, 2.540961, 0.653865}};
     for (const char* kind : {"", "_noisy"}) {
         SCOPED_TRACE(kind);
-        const Sweep open =
-            ReadTouchstone(Example(std::string("rg58_50ft_open") + kind + ".s1p"), 1);
-        const Sweep shorted =
-            ReadTouchstone(Example(std::string("rg58_50ft_short") + kind + ".s1p"), 1);
-        const std::vector<OpenShortPoint> points =
-            OpenShort(ImpedancesOf(open), ImpedancesOf(shorted), 50, kModel[0].mhz);
+        const std::vector<OpenShortPoint> points = ExampleOpenShort(kind);
         for (const auto& m : model) {
             SCOPED_TRACE(m.mhz);
             const OpenShortFit fit = OpenShortAt(points, m.mhz);
