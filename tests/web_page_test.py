@@ -174,7 +174,8 @@ class PageAsTerminal(unittest.TestCase):
         self.assertEqual(self.page["ctrl-d"]["status"], 1)
         self.assertIn("status 1", self.page["ctrl-d"]["statusText"])
         self.assertEqual(self.page["whole measurement"]["status"], 0)
-        self.assertIn("status 0", self.page["whole measurement"]["statusText"])
+        self.assertIn("status 0): the loss was printed.",
+                      self.page["whole measurement"]["statusText"])
         self.assertTrue(self.page["whole measurement"]["againShown"])
 
     def test_screen_text_is_text_in_the_page(self):

@@ -433,6 +433,11 @@ class SmallerPoints(Scenarios):
     def setUpClass(cls):
         zo_at = WHOLE.index({"check": "Zo"})
         scenarios = {
+            # Q at the loss's menu: the status says so, not "or".
+            "quit": TO_LENGTH + [{"keys": "50\n"}, {"wait": "Q to Quit"}, {"idle": True},
+                                 {"keys": "q\n"}, {"ended": True},
+                                 {"evaluate": "document.getElementById('status').textContent",
+                                  "as": "status"}],
             "tab": [{"wait": F0}, {"press": ["Tab"]},
                     {"evaluate": "document.activeElement === document.querySelector("
                                  "'.xterm-helper-textarea')", "as": "still in the console"}],
@@ -476,6 +481,10 @@ class SmallerPoints(Scenarios):
         for when in ("at Zo", "filled"):
             with self.subTest(when):
                 self.assertEqual(probes[when], [])
+
+    def test_the_status_says_which_ending_it_was(self):
+        self.assertEqual(self.result("quit")["probes"]["status"],
+                         "The measurement has ended (status 0): Q was chosen at the loss's menu.")
 
     def test_a_resolution_that_is_not_positive_is_refused_with_a_word(self):
         probes = self.result("resolution refused")["probes"]

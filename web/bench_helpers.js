@@ -318,7 +318,9 @@ function identifyNow() {
     }
     const loss = state.close.loss;
     const lossKnown = known('Ri') && values.icase > 0 && Number.isFinite(loss) && loss > 0;
-    const signed = (fraction) => (fraction < 0 ? '−' : '+') + percent(fraction);
+    // No sign on a difference that rounds to nothing ("Zo 0.0 %", not "−0.0 %").
+    const signed = (fraction) => (percent(fraction) === percent(0) ? '' :
+        fraction < 0 ? '−' : '+') + percent(fraction);
     // A window or ladder line by what it measures, not only by its name.
     const label = (match) => (match.figures.measured_zo > 0 ? match.name + ': measures about ' +
         format(match.figures.measured_zo, 0) + ' ohm' : match.name);

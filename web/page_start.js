@@ -189,7 +189,9 @@ onRun({
         acceptKeys(false);
         retyping = [];
         typingFrom = null;
-        statusElement.textContent = statusWords(target.status);
+        const quit = target.answers.some(({prompt, answer}) => /Q to Quit *$/.test(prompt) &&
+            /^ *[qQ]/.test(answer));
+        statusElement.textContent = statusWords(target.status, quit);
         endInputButton.hidden = true;
         $('end-confirm').hidden = true;
         againButton.hidden = false;

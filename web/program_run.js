@@ -10,13 +10,16 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 const STATUS_WORDS = {
-    0: 'The measurement has ended (status 0): the loss was printed, or Q was chosen.',
+    0: 'The measurement has ended (status 0): the loss was printed.',
     1: 'The measurement has ended (status 1): input ended before the run finished, ' +
         'or a result could not be calculated.',
 };
 
-export const statusWords = (status) => STATUS_WORDS[status] ||
-    'The measurement has ended (status ' + status + ').';
+// What a run's exit status says, in words; quit, whether Q was chosen at
+// the loss's menu, which also ends with status 0.
+export const statusWords = (status, quit = false) => (status === 0 && quit ?
+    'The measurement has ended (status 0): Q was chosen at the loss\'s menu.' :
+    STATUS_WORDS[status] || 'The measurement has ended (status ' + status + ').');
 
 let run = null;  // the current run, see startRun
 const listeners = {output: () => {}, ended: () => {}, answered: () => {}, waiting: () => {}};
