@@ -392,7 +392,7 @@ class Companion(unittest.TestCase):
         printed = self.result("whole measurement")["probes"]["printed"]
         self.assertIn("Velocity factor", printed)
         self.assertIn("0.6642 ±", printed)
-        self.assertRegex(printed, r"Measured .* with coaxzo 1\.1")
+        self.assertRegex(printed, r"Measured \d{4}-\d\d-\d\d \d\d:\d\d with coaxzo 1\.1")
         for absent in ("The Attenuation at", "New measurement", "Save", "Earlier measurements",
                        "Resolutions of your instruments", "Quorl"):
             self.assertNotIn(absent, printed)

@@ -3,7 +3,7 @@
 // sets that, and the method's own biases as corrections. A field appears
 // once the console has shown it.
 import {closeness, format} from './analysis_bridge.js';
-import {spreadDecimals} from './formatting.js';
+import {spreadDecimals, stamp} from './formatting.js';
 import {resolutions, words as resolutionWords} from './settings.js';
 
 const $ = (id) => document.getElementById(id);
@@ -238,7 +238,7 @@ export function show(shown, version) {
     $('plus-minus-note').hidden = shown.results.length === 0;
     $('save').disabled = shown.readings.length === 0;
     $('print').disabled = shown.readings.length === 0;
-    $('report-when').textContent = 'Measured ' + shown.started.toLocaleString() +
+    $('report-when').textContent = 'Measured ' + stamp(shown.started) +
         ' with coaxzo ' + version + '.';
     const news = shown.results.filter((row) => !announced.has(row.key));
     if (news.length > 0) {
