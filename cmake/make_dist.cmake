@@ -11,16 +11,42 @@ cmake_minimum_required(VERSION 3.19)
 
 # Packages named after the last commit are made from it alone: a tree with
 # a change not committed, or a file git does not know of, is refused, with
-# the files named.
-execute_process(COMMAND ${GIT} -C ${SOURCE} status --porcelain
-                OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(NOT changes STREQUAL "")
-    message(FATAL_ERROR "The release step makes packages from the committed sources only, "
-            "and these differ from the last commit (commit them, or stash them):\n${changes}")
+# the files named. A source download (git archive, a release tarball) has
+# no git: its files carry the commit's time, and the newest of them dates
+# the packages, unless SOURCE_DATE_EPOCH says otherwise.
+if(GIT AND EXISTS ${SOURCE}/.git)
+    execute_process(COMMAND ${GIT} -C ${SOURCE} status --porcelain
+                    OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT changes STREQUAL "")
+        message(FATAL_ERROR "The release step makes packages from the committed sources only, "
+                "and these differ from the last commit (commit them, or stash them):\n${changes}")
+    endif()
+    execute_process(COMMAND ${GIT} -C ${SOURCE} log -1 --format=%ct
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+elseif(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch $ENV{SOURCE_DATE_EPOCH})
+    message(STATUS "No git repository in ${SOURCE}: the packages are dated by "
+            "SOURCE_DATE_EPOCH, ${epoch}.")
+else()
+    file(GLOB_RECURSE files LIST_DIRECTORIES false ${SOURCE}/*)
+    set(epoch 0)
+    foreach(path IN LISTS files)
+        if(NOT path MATCHES "^${SOURCE}/build/")
+            file(TIMESTAMP ${path} stamp "%s" UTC)
+            if(stamp GREATER epoch)
+                set(epoch ${stamp})
+            endif()
+        endif()
+    endforeach()
+    message(STATUS "No git repository in ${SOURCE}: the packages are dated by its newest "
+            "file, ${epoch} (set SOURCE_DATE_EPOCH to choose).")
 endif()
-
-execute_process(COMMAND ${GIT} -C ${SOURCE} log -1 --format=%ct
-                OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(DATE_ONLY)
+    message(STATUS "Dated ${epoch}")
+    return()
+endif()
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 set(ENV{TZ} UTC)
 # The builds run outside their presets' environment: Debian's emcc finds its
@@ -28,13 +54,17 @@ set(ENV{TZ} UTC)
 if(NOT DEFINED ENV{NODE_PATH})
     set(ENV{NODE_PATH} /usr/share/nodejs)
 endif()
-set(work ${OUT}/work)
+if(WORK)
+    set(work ${WORK})
+else()
+    set(work ${OUT}/work)
+endif()
 
 # Configures and builds one preset's build in work/<preset>, without tests.
 function(build preset)
     execute_process(
-        COMMAND ${CMAKE_COMMAND} --preset ${preset} -B ${work}/${preset} -DCOAXZO_TESTS=OFF
-                -DCOAXZO_REPRODUCIBLE=ON ${ARGN}
+        COMMAND ${CMAKE_COMMAND} --preset ${preset} -B ${work}/${preset} --no-warn-unused-cli
+                -DCOAXZO_TESTS=OFF -DCOAXZO_REPRODUCIBLE=ON ${ARGN}
         WORKING_DIRECTORY ${SOURCE} COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND ${CMAKE_COMMAND} --build ${work}/${preset}
                     COMMAND_ERROR_IS_FATAL ANY)

@@ -156,7 +156,7 @@ class ASlipCostsOneAnswer(Scenarios):
                 {"evaluate": "document.getElementById('answer-warning').hidden",
                  "as": "warning gone once sent"},
                 {"wait": ENTER}, {"click": "#end-input"}, {"click": "#end-input-yes"},
-                {"ended": True},
+                {"ended": True}, {"history": "after end input"},
                 {"evaluate": "Array.from(document.getElementById('retype-upto').options)"
                              ".map((o) => o.textContent)", "as": "offered"},
                 {"evaluate": "(() => { const s = document.getElementById('retype-upto');"
@@ -200,6 +200,9 @@ class ASlipCostsOneAnswer(Scenarios):
         self.assertIn(prompt + "fifty", result["checks"]["held back"])
         self.assertIn("not a number", probes["warning"])
         self.assertTrue(probes["warning gone once sent"])
+        # Ended by End input before the loss: kept as not finished.
+        self.assertTrue(probes["after end input"][0].endswith("(not finished)"),
+                        probes["after end input"])
         self.assertTrue(any(o.endswith("fifty") for o in probes["offered"]))
         # Retyped up to the answer before the slip: the program asks for the
         # length again, with every reading as it was.

@@ -4,7 +4,7 @@
 // until the next change, and a full storage is said, not worked around by
 // dropping old measurements.
 import {csvText, stamp} from './formatting.js';
-import {download, reportText, saveReport} from './report.js';
+import {download, finished, reportText, saveReport} from './report.js';
 
 const STORAGE_KEY = 'coaxzo-history';
 const MOST_KEPT = 200;
@@ -101,7 +101,7 @@ function summary(entry) {
         parts.push(loss.value + ' dB per 100 ft');
     }
     return stamp(new Date(entry.date)) + ': ' + parts.join(', ') +
-        (entry.ended ? '' : ' (not finished)');
+        (finished(entry) ? '' : ' (not finished)');
 }
 
 function button(text, label, action) {

@@ -71,7 +71,8 @@ function update(target) {
     if (shown.readings.length > 0 && target.answers.length > 0 &&
         (target.ended || target.keptAt !== target.answers.length)) {
         target.keptAt = target.answers.length;
-        keep(entryOf(target.id, shown, findings(), target.answers, target.ended, VERSION));
+        keep(entryOf(target.id, shown, findings(), target.answers, target.ended, VERSION,
+            target.status));
     }
 }
 
@@ -294,7 +295,7 @@ $('save').addEventListener('click', () => {
     const shown = shownNow();
     if (target !== null && shown !== null) {
         const entry = entryOf(target.id, shown, findings(), target.answers, target.ended,
-            VERSION);
+            VERSION, target.status);
         saveReport(entry);
         saveSweeps(fileName(entry));
     }

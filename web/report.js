@@ -7,24 +7,32 @@ export const SESSION_KEPT = 32768;
 
 // What is kept of a measurement: everything its report is made from, and
 // its answers, to type them again.
-export function entryOf(id, shown, findings, answers, ended, version) {
+export function entryOf(id, shown, findings, answers, ended, version, status = null) {
     const session = shown.session.length > SESSION_KEPT ?
         shown.session.slice(0, SESSION_KEPT) + '\n[the rest of the session is not kept]\n' :
         shown.session;
     const rows = (list) => list.map(({key, label, value, unit, plusMinus, limitedBy}) =>
         ({key, label, value, unit, plusMinus: plusMinus || '', limitedBy: limitedBy || ''}));
-    return {id, date: shown.started.toISOString(), version, ended,
+    return {id, date: shown.started.toISOString(), version, ended, status,
         f0: (shown.readings.find((row) => row.key === 'f0') || {value: ''}).value,
         readings: rows(shown.readings), results: rows(shown.results),
         corrections: shown.corrections.slice(), settings: shown.settings, session,
         findings: {...findings}, answers: answers.map((a) => ({...a}))};
 }
 
+// Whether a kept run went through to its end (status 0); one kept before
+// the status was, ended, counts as finished.
+export const finished = (entry) => entry.ended && (entry.status === 0 ||
+    entry.status === null || entry.status === undefined);
+
 export function reportText(entry) {
     const lines = ['coaxzo measurement report', '',
         'Date: ' + stamp(new Date(entry.date)), 'Program: coaxzo ' + entry.version];
     if (!entry.ended) {
         lines.push('Not finished: the run had not ended when this was kept.');
+    } else if (!finished(entry)) {
+        lines.push('Not finished: the input ended, or a result could not be calculated (status ' +
+            entry.status + ').');
     }
     lines.push('', 'Readings');
     for (const row of entry.readings) {
