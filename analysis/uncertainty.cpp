@@ -825,6 +825,19 @@ Corrected Correct(const LineRecord& line, double placement_bias, double tan_delt
     return corrected;
 }
 
+// Ro at the frequency Ri was read at, from the program's Ro at f0 and the
+// conductor's share a / sqrt(f) (SkinZo); Ro itself when either frequency
+// or a is not known.
+double RoWhereRiIsRead(const LineRecord& line, double a, double tan_delta)
+{
+    if (!(line.floss > 0 && line.f0 > 0 && std::isfinite(a) && a > 0))
+        return line.Ro;
+    const double there = SkinZo(1, a / std::sqrt(line.floss), tan_delta).real();
+    const double here = SkinZo(1, a / std::sqrt(line.f0), tan_delta).real();
+    const double ro = line.Ro * there / here;
+    return std::isfinite(ro) && ro > 0 ? ro : line.Ro;
+}
+
 // How the ratio of phase to group velocity moves per unit of each bridge
 // reading (Rf1, Xf1raw, Rf2, Xf2raw), the program's Zo moving with it: the
 // corrected Zo the ratio rests on is fitted to them.
@@ -939,11 +952,14 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     close.phase_degrees = line.degrees * (1 + close.placement_bias) / phase_over_group;
     const double dielectric_left = std::fabs(other.phase_over_group / phase_over_group - 1);
 
-    // R = Zo tanh(alpha l), taken as Zo alpha l.
-    const double x = line.Ri / line.Ro;
+    // R = Zo tanh(alpha l), taken as Zo alpha l, and Zo taken at f0 where Ri
+    // was read at floss: the conductor's share, a / sqrt(f), moves Ro
+    // between them.
+    const double ro_loss = RoWhereRiIsRead(line, taken.a, tan_delta);
+    const double x = line.Ri / ro_loss;
     const double nepers = x > 0 && x < 1 ? std::atanh(x) : kUnknown;
     close.loss_bias = x / nepers - 1;
-    close.loss_corrected = LossDbPer100Ft(line) * nepers / x;
+    close.loss_corrected = LossDbPer100Ft(line) * line.Ro / ro_loss * nepers / x;
 
     // What the dispersion's model leaves of the correction from group to
     // phase (kDispersionLeft), and what the placement's correction leaves.
@@ -976,7 +992,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // The correction leaves about a third of itself on a lossy line.
     close.loss_corrected_plus_minus =
         OutputSpread(line, Output::kLoss, resolutions,
-                     {nepers / x, {0.3 * std::fabs(close.loss_corrected - LossDbPer100Ft(line))}})
+                     {close.loss_corrected / LossDbPer100Ft(line),
+                      {0.3 * std::fabs(close.loss_corrected - LossDbPer100Ft(line))}})
             .plus_minus;
     // The first lowest R lies where the display's step happened to put the
     // band's edge: its bias swings with the step and the cable, and no

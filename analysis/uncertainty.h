@@ -106,7 +106,8 @@ struct Closeness {
     double placement_bias = 0;  // of the velocity factor, from where the
                                 // resonances were read
     double group_bias = 0;      // of the velocity factor: group over phase
-    double loss_bias = 0;       // of the loss: the low-loss formula
+    double loss_bias = 0;       // of the loss: the low-loss formula (the corrected
+                                // loss also takes Ro where Ri was read)
     // The corrected figures: the phase velocity factor and electrical
     // length, which stubs and phasing lines are cut by, and the loss with
     // the low-loss formula's bias taken out.

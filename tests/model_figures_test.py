@@ -14,7 +14,7 @@ import subprocess
 import sys
 import unittest
 
-from cable_model import Readings, ladder450, lmr400, rg58, rg213, rg6_foam
+from cable_model import Cable, Readings, ladder450, lmr400, rg58, rg213, rg6_foam
 from screens import Binary, run
 
 PLACEMENTS = {"x": 0, "middle": 1, "first": 2, "impedance": 3}
@@ -106,6 +106,30 @@ class CountVelocity(unittest.TestCase):
         got = probe([(FINE, [], misread), (coarse, [], answers(readings)),
                      (first, [], answers(readings))])
         self.assertEqual([g["count_doubt"] for g in got], [1, 2, 3])
+
+
+class CorrectedLoss(unittest.TestCase):
+    """The loss with the low-loss formula's bias taken out, against the
+    model's where Ri was read: Ri is read at the loss frequency, where Ro is
+    not what it is at f0 (the conductor's share moves it), and taking the
+    one at f0 read a 75 ohm solid cable 0.3 % low."""
+
+    def test_the_corrected_loss_is_the_cables(self):
+        cases = [  # cable, f0, half waves, how close
+            ("RG-11A class, 120 ft", Cable(75, 0.66, 0.7, 2e-4, 120), 10.1, 9, 0.0005),
+            ("RG-58 class, 200 ft", rg58(200), 3.7, 3, 0.0015),
+            ("RG-58 class, 50 ft", rg58(50), 20, 5, 0.0012),
+        ]
+        requests = [(FINE, [], answers(Readings(cable, f0, choice)))
+                    for _, cable, f0, choice, _ in cases]
+        for (name, cable, f0, choice, close), got in zip(cases, probe(requests)):
+            readings = Readings(cable, f0, choice)
+            flambda = 2 * (round(readings.fnplus2, 3) - round(readings.fn, 3))
+            _, tuned = readings.ri(choice * flambda / 2)
+            with self.subTest(name):
+                truth = cable.loss_db_per_100ft(tuned)
+                self.assertLess(abs(got["loss_corrected"] / truth - 1), close,
+                                (got["loss_corrected"], truth))
 
 
 class CutAtAnotherFrequency(unittest.TestCase):

@@ -437,7 +437,9 @@ class SmallerPoints(Scenarios):
         zo_at = WHOLE.index({"check": "Zo"})
         scenarios = {
             # Q at the loss's menu: the status says so, not "or".
-            "quit": TO_LENGTH + [{"keys": "50\n"}, {"wait": "Q to Quit"}, {"idle": True},
+            "quit": TO_LENGTH + [{"keys": "50\n"}, {"wait": "Velocity Factor"},
+                                 {"wait": ENTER}, {"keys": "\n"},
+                                 {"wait": "Q to Quit"}, {"idle": True},
                                  {"keys": "q\n"}, {"ended": True},
                                  {"evaluate": "document.getElementById('status').textContent",
                                   "as": "status"}],

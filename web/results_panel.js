@@ -164,7 +164,8 @@ function corrections(results, close, placements) {
         said.push('The loss formula is a low-loss one and reads ' +
             percent(close.lossBias) + ' low here: ' +
             plusMinus(format(close.lossCorrected, 3), formatSpread(close.lossCorrectedPlusMinus)) +
-            ' dB per 100 ft with that taken out. The loss belongs to the frequency where ' +
+            ' dB per 100 ft with that taken out, and with Zo as it is where Ri was read. The ' +
+            'loss belongs to the frequency where ' +
             'you tuned X to zero and read Ri.');
     }
     return said;
