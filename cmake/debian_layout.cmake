@@ -9,7 +9,9 @@ set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX
 set(docs "${staged}/share/doc/coaxzo")
 execute_process(COMMAND gzip -9nf "${staged}/share/man/man1/coaxzo.1" COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME "${docs}/LICENSE" "${docs}/copyright")
-configure_file("${CPACK_COAXZO_SOURCE_DIR}/docs/changelog" "${docs}/changelog" COPYONLY)
+# Its mode set, not copied: a source download's files may carry another.
+file(COPY "${CPACK_COAXZO_SOURCE_DIR}/docs/changelog" DESTINATION "${docs}"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 execute_process(COMMAND gzip -9nf "${docs}/changelog" COMMAND_ERROR_IS_FATAL ANY)
 
 # The program is linked statically on purpose: loading the shared C and C++
