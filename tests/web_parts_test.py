@@ -315,8 +315,33 @@ class SavedWorkStays(Scenarios):
                 {"reload": True}, {"wait": F0},
                 {"history": "after reload"}],
             "print": WHOLE + [{"print": "printed"}],
+            # Cut short at the length by a reload: offered again at the
+            # console's top, every answer by default, and recalled by Up.
+            "go on after a reload": [{"wait": F0}, {"click": "#delete-all"},
+                                     {"click": "#console"}] + TO_LENGTH + [
+                {"wait": "calculate VF:   "}, {"keys": "5"},
+                {"until": "#history-list", "text": "not finished"},
+                {"reload": True}, {"wait": F0}, {"until": "#resume-words", "text": "Go on"},
+                {"evaluate": "document.getElementById('resume-words').textContent",
+                 "as": "offered"},
+                {"click": "#console"}, {"press": ["ArrowUp"]}, {"check": "recalled"},
+                {"press": ["Escape"]}, {"keys": "\u0015"},
+                {"click": "#resume-start"}, {"wait": "calculate VF:   "}, {"idle": True},
+                {"keys": "50\n"}, {"wait": "The Velocity Factor = 0.6642"},
+                {"history": "after going on"}],
         }
         cls.page = in_page(scenarios, PAGE)
+
+    def test_a_run_cut_short_goes_on_where_it_stopped(self):
+        result = self.result("go on after a reload")
+        probes = result["probes"]
+        self.assertRegex(probes["offered"],
+                         r"^Go on with the measurement of \d\d:\d\d: 13 answers kept\.$")
+        # Up, after the reload, recalls the last answer kept.
+        self.assertTrue(any(row.rstrip().endswith("-16.917")
+                            for row in result["checks"]["recalled"]), result["checks"]["recalled"])
+        # Gone on under its own place in the list, not as a second one.
+        self.assertEqual(len(probes["after going on"]), 1, probes["after going on"])
 
     def test_a_kept_measurement_opens_saves_and_deleting_all_can_be_undone(self):
         probes = self.result("history")["probes"]

@@ -78,6 +78,17 @@ const screen = {
 const recalled = [];
 let editor = newEditor(recalled);
 
+// Answers kept from before the page was opened (a reload among them), for
+// Up to recall as if typed in this page.
+export function recallAnswers(answers) {
+    const editorBefore = newEditor([]);
+    for (const answer of answers) {
+        setAnswer(editorBefore, answer);
+        take(editorBefore);
+    }
+    recalled.splice(0, 0, ...editorBefore.earlier);
+}
+
 // The escape sequences that draw the current line again, with the answer
 // being typed after it and the cursor at the editing point. The last
 // column is left free while a line can still grow, so that the cursor

@@ -44,6 +44,19 @@ function store(list) {
     }
 }
 
+// The newest measurement kept whose run a reload or a closed tab cut short
+// (never ended), with answers to go on from; null when there is none.
+export function cutShort() {
+    const list = entries();
+    const newest = list[list.length - 1];
+    return newest && !newest.ended && Array.isArray(newest.answers) &&
+        newest.answers.length > 0 ? newest : null;
+}
+
+// Every kept measurement's answers, oldest first, for Up to recall.
+export const keptAnswers = () => entries().flatMap((entry) =>
+    (Array.isArray(entry.answers) ? entry.answers.map((a) => a.answer) : []));
+
 // Keeps a measurement, or its newer state under the same id.
 export function keep(entry) {
     const list = entries();

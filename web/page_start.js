@@ -13,11 +13,11 @@ import {findings as helperFindings, reset as resetHelpers, typedBy, update as up
 import {answerWarning} from './answer_check.js';
 import {askedNow} from './sweep_rules.js';
 import {
-    acceptKeys, afterDrawn, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, reset as resetScreen,
-    scheduleFit, screenRows, typeKeys,
+    acceptKeys, afterDrawn, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, recallAnswers,
+    reset as resetScreen, scheduleFit, screenRows, typeKeys,
 } from './console_screen.js';
 import {CONTROL} from './keys.js';
-import {keep, onRetype, show as showHistory} from './history.js';
+import {cutShort, keep, keptAnswers, onRetype, show as showHistory} from './history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
 import {entryOf, fileName, saveReport} from './report.js';
 import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
@@ -207,7 +207,8 @@ let runs = 0;
 
 // A new measurement: every part starts empty. answers, when given, are
 // typed again in turn, each once the program waits for it.
-function begin(answers = []) {
+// id: the kept measurement's, when a run cut short goes on under it.
+function begin(answers = [], id = null) {
     resetScreen();
     resetPanel();
     resetHelpers();
@@ -217,13 +218,14 @@ function begin(answers = []) {
     endInputButton.hidden = false;
     $('end-confirm').hidden = true;
     $('retype').hidden = true;
+    $('resume').hidden = true;
     hooks.log = '';
     hooks.status = null;
     retyping = answers.slice();
     typingFrom = null;
     acceptKeys(true);
     const started = startRun();
-    currentRun().id = Date.now() + '-' + (++runs);
+    currentRun().id = id || Date.now() + '-' + (++runs);
     started.catch((error) => {
         statusElement.textContent = 'The program could not start: ' + error;
     });
@@ -324,6 +326,35 @@ const showCompanion = () => {
     }
     companionShown();
 };
+// A measurement a reload or a closed tab cut short is offered at the
+// console's top, all its answers typed again by default, under its own
+// place in the list; Up recalls every kept answer, as before the reload.
+function offerResume() {
+    const cut = cutShort();
+    if (cut === null) {
+        return;
+    }
+    const when = new Date(cut.date);
+    const time = String(when.getHours()).padStart(2, '0') + ':' +
+        String(when.getMinutes()).padStart(2, '0');
+    const count = cut.answers.length;
+    $('resume-words').textContent = 'Go on with the measurement of ' + time + ': ' + count +
+        (count === 1 ? ' answer' : ' answers') + ' kept.';
+    $('resume').hidden = false;
+    $('resume-start').onclick = () => {
+        begin(cut.answers, cut.id);
+        focusConsole();
+    };
+    $('resume-no').onclick = () => {
+        $('resume').hidden = true;
+        focusConsole();
+    };
+    offerRetype(cut.answers, 'the measurement of ' + time);
+    $('retype-upto').selectedIndex = count - 1;
+}
+recallAnswers(keptAnswers());
+offerResume();
+
 companionReady = () => {
     companionReady = () => {};
     requestAnimationFrame(() => (window.requestIdleCallback ?
