@@ -1,13 +1,21 @@
 // The program's lines wrapped to the columns the screen has room for: at
-// blanks, never inside a word or a number, and never between "+j" and the
+// blanks, never inside a word or a number, and never inside a complex
+// number: not between its resistance and "+j", nor between "+j" and the
 // reactance after it.
 
-// Where a row may end: at a blank, but not the one after "+j", which
-// belongs to the reactance that follows it.
+// Where a row may end: at a blank, but not one on either side of "+j",
+// which binds the two parts of an impedance together.
 function breakBefore(text, from, start) {
+    const beforePlusJ = (at) => {
+        let next = at;
+        while (text[next] === ' ') {
+            next++;
+        }
+        return text.startsWith('+j', next);
+    };
     let end = text.lastIndexOf(' ', from);
-    while (end > start && text.slice(end - 2, end) === '+j') {
-        end = text.lastIndexOf(' ', end - 3);
+    while (end > start && (text.slice(end - 2, end) === '+j' || beforePlusJ(end))) {
+        end = text.lastIndexOf(' ', end - 1);
     }
     return end;
 }

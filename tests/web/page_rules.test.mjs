@@ -30,6 +30,8 @@ describe('wrapping the program\'s lines', () => {
             for (const row of rowsText(zo, width)) {
                 assert.ok(row.length <= width, row);
                 assert.ok(!/\+j$/.test(row), 'ends with +j at ' + width + ': ' + row);
+                // Nor between an impedance's resistance and its "+j".
+                assert.ok(!/^\+j/.test(row), 'starts with +j at ' + width + ': ' + row);
                 assert.ok(!row.startsWith(' '), 'starts with a blank at ' + width + ': ' + row);
             }
         }
@@ -129,6 +131,15 @@ describe('the line editor', () => {
         assert.equal(second.text.join(''), '1');
         setAnswer(second, '');
         assert.equal(second.cursor, 0);
+    });
+    test('the same answer twice running is kept once for Up', () => {
+        const kept = [];
+        const editor = newEditor(kept);
+        for (const answer of ['20', '20', '19.308', '20']) {
+            typed(editor, answer);
+            take(editor);
+        }
+        assert.deepEqual(kept, ['20', '19.308', '20']);
     });
 });
 
