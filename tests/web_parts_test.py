@@ -279,6 +279,11 @@ class HelpersSayWhy(Scenarios):
                          {"fill": {"#x-f1": "19.22", "#x-x1": "abc", "#x-f2": "19.26",
                                    "#x-x2": "0.388"}},
                          {"until": "#finder-result", "text": "X below: “abc” is not a number"},
+                         # Between two readings 1 kHz apart, X's zero is typed
+                         # to the digits its ± has, not rounded to the kHz.
+                         {"fill": {"#x-f1": "19.244", "#x-x1": "-1", "#x-f2": "19.245",
+                                   "#x-x2": "2"}},
+                         {"until": "#finder-result", "text": "Type 19.2443 MHz"},
                          {"click": 'input[name="finder-how"][value="parabola"]'},
                          {"fill": {"#r-points": "18.6 5,958\n18.9 5.679\n19.1 5.638"}},
                          {"until": "#finder-result", "text": "Line 1, r: use a point"},

@@ -5,7 +5,7 @@
 import {cut, find, format, identify, phaseVelfAt, whenReady} from './analysis_bridge.js';
 import {focusConsole, keepConsoleInView, typeAnswer} from './console_screen.js';
 import {boxValue, readingLines, RULES} from './box_rules.js';
-import {feetAndInches} from './formatting.js';
+import {digitsFor, feetAndInches} from './formatting.js';
 import {formatSpread} from './results_panel.js';
 import {resolutions} from './settings.js';
 
@@ -122,7 +122,9 @@ function findNow() {
         state.found = typedMiddle(found.mhz);
         state.foundBand = typed.readings[1] - typed.readings[0];
     } else {
-        state.found = format(found.mhz, 3);
+        // To the digits its ± has: X's zero interpolated between two
+        // readings 1 kHz apart lies well inside the kHz.
+        state.found = format(found.mhz, digitsFor(found.plusMinus));
     }
     result.textContent = 'Type ' + state.found + ' MHz (± ' + formatSpread(found.plusMinus) +
         ' MHz)';

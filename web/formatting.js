@@ -62,3 +62,15 @@ export function csvField(text) {
 export function csvText(rows) {
     return rows.map((row) => row.map(csvField).join(',')).join('\r\n') + '\r\n';
 }
+
+// How many decimals a frequency found to within plusMinus MHz is typed
+// with: three at least, and enough that rounding moves it by no more than
+// a quarter of its ±, six at most (the program's own digits).
+export function digitsFor(plusMinus) {
+    for (let decimals = 3; decimals < 6; decimals += 1) {
+        if (0.5 * 10 ** -decimals <= plusMinus / 4) {
+            return decimals;
+        }
+    }
+    return 6;
+}

@@ -11,7 +11,8 @@ import {answerWarning, readNumber} from '../../web/answer_check.js';
 import {boxValue, readingLines, RULES} from '../../web/box_rules.js';
 import {chooseSize, screenOf} from '../../web/console_fit.js';
 import {
-    csvText, feetAndInches, frequencySpread, positiveNumber, spreadDecimals, stamp, typedNumber,
+    csvText, digitsFor, feetAndInches, frequencySpread, positiveNumber, spreadDecimals, stamp,
+    typedNumber,
 }
     from '../../web/formatting.js';
 import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
@@ -183,7 +184,11 @@ describe('figures and dates', () => {
         assert.equal(feetAndInches(-58, -3, -4), '58 ft 3 1/2 in');
         assert.equal(feetAndInches(0, 0, 0), '0 ft 0 in');
     });
-    test('two significant figures of a spread', () => {
+    test('a found frequency typed to the digits its ± has', () => {
+        assert.deepEqual([0.02, 0.0021, 0.0019, 0.0004, 0.00004, 1e-6].map(digitsFor),
+            [3, 3, 4, 4, 5, 6]);
+    });
+        test('two significant figures of a spread', () => {
         assert.deepEqual([0.0031, 0.17, 2.5, 0.059, 12].map(spreadDecimals), [4, 2, 1, 3, 0]);
     });
     test('a date as the report writes it: the month as people count it', () => {
