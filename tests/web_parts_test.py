@@ -74,7 +74,10 @@ class PartsResetWithTheRun(Scenarios):
             {"keys": "\n"}, {"wait": FN2}, {"keys": "25.841\n"}]
         rest = WHOLE[WHOLE.index({"wait": "valid."}):]
         scenarios = {
+            # The cut's frequency typed by hand in the first run: the
+            # second fills it from its own f0 all the same.
             "two runs": fn_by_finder + rest + [
+                {"fill": {"#cut-mhz": "21"}}, {"until": "#cut-result", "text": "at 21.000 MHz"},
                 {"helpers": "first"}, {"print": "first printed"}, {"click": "#again"}, {"wait": F0}, {"keys": "15\n"},
                 {"wait": ENTER}, {"keys": "\n"}, {"wait": FN}, {"idle": True},
                 {"helpers": "second"}, {"save": "second saved"},
@@ -312,6 +315,8 @@ class SavedWorkStays(Scenarios):
                 {"evaluate": "document.getElementById('history-undo-words').textContent",
                  "as": "undo words"},
                 {"click": "#history-undo-button"}, {"history": "undone"},
+                {"evaluate": "document.getElementById('history-undo').hidden",
+                 "as": "undo offered no more"},
                 {"reload": True}, {"wait": F0}, {"history": "after reload"}],
             "unfinished run kept": [{"wait": F0}, {"click": "#delete-all"},
                                     {"click": "#console"}] + TO_FN + [
@@ -356,6 +361,9 @@ class SavedWorkStays(Scenarios):
         self.assertEqual(probes["deleted"], [])
         self.assertEqual(probes["undo words"], "Deleted all 1 measurement.")
         self.assertEqual(len(probes["undone"]), 1)
+        # Undone once, it is offered no more: a second click would put the
+        # entries back twice.
+        self.assertTrue(probes["undo offered no more"])
         self.assertEqual(probes["after reload"], probes["undone"])
 
     def test_a_run_cut_short_by_a_reload_is_kept(self):
