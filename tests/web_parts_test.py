@@ -183,12 +183,13 @@ class ASlipCostsOneAnswer(Scenarios):
                  "as": "after a change"}]
         # fn+2 below f0: said before it is sent, and sent as it is on a
         # second ENTER, when the program says the entries are in error.
-        scenarios["fn+2 below f0"] = TO_FN + [
+        # The analysis held back: the page knows f0 from the answer typed.
+        scenarios["fn+2 below f0"] = {"hold": True, "steps": TO_FN + [
             {"keys": "19.308\n"}, {"wait": FN2}, {"idle": True}, {"keys": "18.5\n"},
             {"until": "#answer-warning", "text": "ENTER again"},
             {"evaluate": "document.getElementById('answer-warning').textContent",
              "as": "warning"},
-            {"past warning": True}, {"wait": "should straddle"}]
+            {"past warning": True}, {"wait": "should straddle"}]}
         cls.page = in_page(scenarios, PAGE)
 
     def test_a_resonance_on_the_wrong_side_of_f0_is_said_before_it_is_sent(self):
@@ -244,6 +245,15 @@ class Layout(Scenarios):
                                             "steps": WHOLE + [{"panel": "end"},
                                                               {"evaluate": BESIDE,
                                                                "as": "where"}]}}, PAGE)
+
+    def test_two_velocity_factors_that_disagree_are_said_to(self):
+        # The README's example: 0.6601 from the spacing, 0.6544 from the
+        # count, some six times what they may be off together.
+        said = [c for c in self.result("1280 by 800")["probes"]["end"]["corrections"]
+                if c.startswith("The two phase velocity factors at f0 disagree")]
+        self.assertEqual(len(said), 1, self.result("1280 by 800")["probes"]["end"]["corrections"])
+        self.assertRegex(said[0], r"0\.6601 from the spacing of fn and fn\+2, 0\.654\d from the "
+                                  r"count, 0\.\d %? ?apart|0\.6601 from the spacing")
 
     def test_results_beside_the_console_from_1200_px(self):
         where = self.result("1280 by 800")["probes"]["where"]

@@ -208,6 +208,8 @@ class SweepFiles(unittest.TestCase):
                     r"phase velocity factor at f0: (\d\.\d+) ± (\d\.\d+)", said).groups())
                 self.assertLess(abs(vf - cable.phase_vf(20)), spread, said)
                 self.assertIn("from the sweep", said)
+                # Read from the model's own sweeps, the two agree.
+                self.assertNotIn("disagree", said)
 
     def test_a_file_refused_leaves_the_boxs_sweep_in_use(self):
         probes = self.result("refused, kept")["probes"]

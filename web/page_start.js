@@ -10,7 +10,7 @@
 import {isReady, readRecord, startLoading, whenReady} from './analysis_bridge.js';
 import {findings as helperFindings, reset as resetHelpers, typedBy, update as updateHelpers}
     from './bench_helpers.js';
-import {answerWarning} from './answer_check.js';
+import {answerWarning, readNumber} from './answer_check.js';
 import {askedNow} from './sweep_rules.js';
 import {
     acceptKeys, afterDrawn, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, recallAnswers,
@@ -107,10 +107,13 @@ function expecting() {
     }
     const record = isReady() ? readRecord(target.record, false) : null;
     const known = record === null ? () => false : record.known;
-    const f0 = known('f0') ? record.values.f0 : NaN;
     const asked = askedNow(target.prompt, known);
     if (asked === 'fn' || asked === 'fnplus2') {
-        return {kind: asked, f0};
+        // f0 as the program read the last answer to its prompt: known
+        // before the analysis is.
+        const typed = target.answers.filter(({prompt}) => askedNow(prompt, known) === 'f0').pop();
+        const f0 = typed ? readNumber(typed.answer).value : null;
+        return {kind: asked, f0: f0 === null ? NaN : f0};
     }
     if (record !== null && record.known('Xf2raw') && !record.known('Feet')) {
         return {kind: 'length'};

@@ -3,6 +3,7 @@
 // sets that, and the method's own biases as corrections. A field appears
 // once the console has shown it.
 import {closeness, format} from './analysis_bridge.js';
+import {disagreement} from './agreement.js';
 import {spreadDecimals, stamp} from './formatting.js';
 import {resolutions, words as resolutionWords} from './settings.js';
 
@@ -148,6 +149,19 @@ function corrections(results, close, placements) {
             'the spacing of two. Cut by this one.');
     } else if (have('velf') && close.count.why) {
         said.push('No velocity factor from the count of half waves: ' + close.count.why + '.');
+    }
+    // The spacing's phase velocity factor and the count's, both at f0.
+    const apart = have('velf') && close.count.doubt === 'sure' && close.dispersionFromCount ?
+        disagreement(close.phaseVelf, close.phaseVelfPlusMinus, close.phaseVelfAtF0,
+            close.count.plusMinus) : null;
+    if (apart !== null) {
+        said.push('The two phase velocity factors at f0 disagree: ' +
+            format(close.phaseVelf, 4) + ' from the spacing of fn and fn+2, ' +
+            format(close.phaseVelfAtF0, 4) + ' from the count, ' + percent(apart.fraction) +
+            ' apart, ' + format(apart.times, 1) + ' times what they may be off together. One ' +
+            'of the readings or the length is off: check that fn and fn+2 were read ' +
+            PLACEMENT_WORDS[placements.fn] + ', as the setting says, that no resonance ' +
+            'was skipped between them, and the length.');
     }
     if (have('Ro') && Number.isFinite(close.xoCorrected)) {
         said.push('Zo with the resistor\'s mismatch and the line\'s loss taken out: ' +

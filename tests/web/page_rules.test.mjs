@@ -7,6 +7,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 
+import {disagreement} from '../../web/agreement.js';
 import {answerWarning, readNumber} from '../../web/answer_check.js';
 import {boxValue, readingLines, RULES} from '../../web/box_rules.js';
 import {chooseSize, screenOf} from '../../web/console_fit.js';
@@ -355,5 +356,17 @@ describe('the helpers\' boxes', () => {
             /^Line 1, r: use a point for decimals/);
         assert.match(readingLines('18.6 5.958\n18.9').why, /^Line 2 wants two numbers/);
         assert.match(readingLines('18.6 -1').why, /^Line 1, r cannot be below zero/);
+    });
+});
+
+describe('two estimates of one figure', () => {
+    test('said to disagree only beyond their combined ±', () => {
+        // The README's example: 0.6601 ± 0.00063 and 0.6544 ± 0.00062.
+        const apart = disagreement(0.6601, 0.00063, 0.6544, 0.00062);
+        assert.ok(Math.abs(apart.times - 0.0057 / Math.hypot(0.00063, 0.00062)) < 1e-9);
+        assert.ok(Math.abs(apart.fraction - 0.0057 / 0.6601) < 1e-9);
+        assert.equal(disagreement(0.6601, 0.00063, 0.6595, 0.00062), null);
+        assert.equal(disagreement(0.6601, NaN, 0.6544, 0.00062), null);
+        assert.equal(disagreement(0.6601, 0, 0.6601, 0), null);
     });
 });

@@ -1,0 +1,16 @@
+// Whether two estimates of one figure agree within what each may be off:
+// apart by more than their ± taken together, one of the readings behind
+// them is off, and the page says so rather than showing both side by side.
+
+// How far a and b lie apart, as a fraction of a, and as a multiple of their
+// combined ± (the two taken as independent, which overstates it where they
+// share a reading, so that the page says nothing it is not sure of); null
+// when they agree or a ± is not known.
+export function disagreement(a, aPlusMinus, b, bPlusMinus) {
+    const together = Math.hypot(aPlusMinus, bPlusMinus);
+    if (![a, b, together].every(Number.isFinite) || !(together > 0)) {
+        return null;
+    }
+    const apart = Math.abs(a - b);
+    return apart > together ? {fraction: apart / Math.abs(a), times: apart / together} : null;
+}
