@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/statistics.h"
 #include "analysis/sweep_noise.h"
 #include "measurement/physical_constants.h"
 
@@ -88,28 +89,10 @@ namespace {
 // points).
 std::pair<double, double> LineAtZero(const std::vector<double>& x, const std::vector<double>& y)
 {
-    const double n = static_cast<double>(x.size());
-    double mx = 0, my = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        mx += x[i] / n;
-        my += y[i] / n;
-    }
-    double sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sxx += (x[i] - mx) * (x[i] - mx);
-        sxy += (x[i] - mx) * (y[i] - my);
-    }
-    const double slope = sxx > 0 ? sxy / sxx : 0;
-    const double value = my - slope * mx;
-    if (x.size() < 3 || !(sxx > 0))
-        return {value, 0};
-    double left = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double miss = y[i] - (my + slope * (x[i] - mx));
-        left += miss * miss;
-    }
-    const double scatter = std::sqrt(left / (n - 2));
-    return {value, StudentT95(n - 2) * scatter * std::sqrt(1 / n + mx * mx / sxx)};
+    const StraightLine line = FitLine(x, y);
+    if (!line.fitted)
+        return {line.mean_y, 0};
+    return {line.At(0), line.PlusMinusAt(0)};
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
+
+#include "analysis/statistics.h"
 
 namespace analysis {
 
@@ -33,11 +36,7 @@ double NoiseAbout(const std::vector<ImpedancePoint>& p, std::size_t i)
         if (std::isfinite(d))
             sizes.push_back(std::fabs(d));
     }
-    if (sizes.empty())
-        return 0;
-    const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
-    std::nth_element(sizes.begin(), middle, sizes.end());
-    return *middle / (kMedianOfNormal * std::sqrt(20.0));
+    return Median(std::move(sizes)) / (kMedianOfNormal * std::sqrt(20.0));
 }
 
 // Twice the scatter: the 95 % of a normal error.
@@ -46,18 +45,6 @@ double InterpolatedNoise(const std::vector<ImpedancePoint>& p, std::size_t i, do
     const double spread =
         2 * NoiseAbout(p, i) * std::hypot((1 - t) * p[i].z_per_s11, t * p[i + 1].z_per_s11);
     return std::isfinite(spread) ? spread : 0;
-}
-
-double StudentT95(double dof)
-{
-    constexpr double kTable[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306,
-                                 2.262,  2.228, 2.201, 2.179, 2.160, 2.145, 2.131};
-    constexpr std::size_t kRows = sizeof kTable / sizeof kTable[0];
-    if (dof < 1)
-        return kTable[0];
-    if (dof <= static_cast<double>(kRows))
-        return kTable[static_cast<std::size_t>(dof) - 1];
-    return 1.96 + 2.4 / dof;  // within 0.01 of the true value from 15 on
 }
 
 }  // namespace analysis

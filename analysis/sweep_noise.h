@@ -1,7 +1,6 @@
 // How far an analyzer's noise and a sweep's own curvature move what is read
 // between its points: the noise on Γ from the sweep itself, what it leaves
-// on R or X, X's curvature over three points, and the t that a scatter
-// found from a few points takes.
+// on R or X, and X's curvature over three points.
 //
 // Pure functions of the sweep's impedances.
 #pragma once
@@ -23,10 +22,5 @@ double NoiseAbout(const std::vector<ImpedancePoint>& p, std::size_t i);
 // Twice the scatter that the noise on points i and i + 1 leaves on R or X
 // interpolated t of the way between them.
 double InterpolatedNoise(const std::vector<ImpedancePoint>& p, std::size_t i, double t);
-
-// Student's t for 95 % two-sided with dof degrees of freedom: the
-// standard error's multiple that covers 95 % when the scatter is itself
-// found from a few points.
-double StudentT95(double dof);
 
 }  // namespace analysis

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/statistics.h"
 #include "analysis/sweep_noise.h"
 #include "measurement/physical_constants.h"
 
@@ -93,46 +94,22 @@ struct LineZero {
 };
 LineZero ZeroOfLine(const std::vector<ImpedancePoint>& p, std::size_t lo, std::size_t hi)
 {
-    double n = 0, mf = 0, mx = 0, mr = 0;
+    std::vector<double> f, x, r;
     for (std::size_t i = lo; i <= hi; ++i) {
-        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].r))
-            continue;
-        n += 1;
-        mf += p[i].mhz;
-        mx += p[i].x;
-        mr += p[i].r;
+        if (std::isfinite(p[i].x) && std::isfinite(p[i].r)) {
+            f.push_back(p[i].mhz);
+            x.push_back(p[i].x);
+            r.push_back(p[i].r);
+        }
     }
     LineZero zero;
-    if (n < 3)
+    const StraightLine along_x = FitLine(f, x);
+    if (f.size() < 3 || !along_x.fitted || along_x.slope == 0)
         return zero;
-    mf /= n;
-    mx /= n;
-    mr /= n;
-    double sff = 0, sfx = 0, sfr = 0;
-    for (std::size_t i = lo; i <= hi; ++i) {
-        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].r))
-            continue;
-        sff += (p[i].mhz - mf) * (p[i].mhz - mf);
-        sfx += (p[i].mhz - mf) * (p[i].x - mx);
-        sfr += (p[i].mhz - mf) * (p[i].r - mr);
-    }
-    if (!(sff > 0) || sfx == 0)
-        return zero;
-    const double slope = sfx / sff;
-    double left = 0;
-    for (std::size_t i = lo; i <= hi; ++i) {
-        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].r))
-            continue;
-        const double miss = p[i].x - (mx + slope * (p[i].mhz - mf));
-        left += miss * miss;
-    }
-    const double scatter = std::sqrt(left / (n - 2));
-    zero.mhz = mf - mx / slope;
-    zero.r = mr + sfr / sff * (zero.mhz - mf);
-    const double along = zero.mhz - mf;
-    zero.plus_minus =
-        StudentT95(n - 2) * scatter / std::fabs(slope) * std::sqrt(1 / n + along * along / sff);
-    zero.clear = std::fabs(slope) > kClearSlope * scatter / std::sqrt(sff) &&
+    zero.mhz = along_x.mean_x - along_x.mean_y / along_x.slope;
+    zero.r = FitLine(f, r).At(zero.mhz);
+    zero.plus_minus = along_x.PlusMinusAt(zero.mhz) / std::fabs(along_x.slope);
+    zero.clear = std::fabs(along_x.slope) > kClearSlope * along_x.SlopeError() &&
                  zero.mhz >= p[lo].mhz && zero.mhz <= p[hi].mhz;
     return zero;
 }
@@ -224,11 +201,7 @@ double MiddleImpedance(const std::vector<ImpedancePoint>& p)
         if (std::isfinite(size))
             sizes.push_back(size);
     }
-    if (sizes.empty())
-        return 0;
-    const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
-    std::nth_element(sizes.begin(), middle, sizes.end());
-    return *middle;
+    return Median(std::move(sizes));
 }
 
 // Which a crossing is: a series resonance (rising, R below the middle
@@ -258,11 +231,7 @@ double MedianSpacing(const std::vector<const SweepResonance*>& series)
     std::vector<double> gaps;
     for (std::size_t k = 1; k < series.size(); ++k)
         gaps.push_back(series[k]->mhz - series[k - 1]->mhz);
-    if (gaps.empty())
-        return 0;
-    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
-    std::nth_element(gaps.begin(), middle, gaps.end());
-    return *middle;
+    return Median(std::move(gaps));
 }
 
 // The spacing about series resonance k: the gap to its neighbour (the next
