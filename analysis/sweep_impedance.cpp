@@ -1,6 +1,7 @@
 // A sweep's impedance at each of its frequencies.
 #include "analysis/sweep_impedance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,19 @@ std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep)
         points.push_back(z);
     }
     return points;
+}
+
+double ImpedanceSwing(const std::vector<ImpedancePoint>& points)
+{
+    double low = HUGE_VAL, high = 0;
+    for (const ImpedancePoint& z : points) {
+        const double size = std::hypot(z.r, z.x);
+        if (std::isfinite(size)) {
+            low = std::min(low, size);
+            high = std::max(high, size);
+        }
+    }
+    return high > 0 && low > 0 ? high / low : high > 0 ? HUGE_VAL : 0;
 }
 
 double ReturnLossDb(double s11)

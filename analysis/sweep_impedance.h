@@ -20,6 +20,10 @@ struct ImpedancePoint {
 // Z = R0 (1 + Γ) / (1 − Γ) at each point of the sweep.
 std::vector<ImpedancePoint> ImpedancesOf(const Sweep& sweep);
 
+// How far the sweep's |Z| swings: its largest over its smallest (infinite
+// with a zero, 0 with no points).
+double ImpedanceSwing(const std::vector<ImpedancePoint>& points);
+
 // The return loss in dB of a reflection of size s11 (|Γ|): −20 log10 |Γ|.
 double ReturnLossDb(double s11);
 

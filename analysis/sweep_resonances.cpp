@@ -272,6 +272,16 @@ FarEnd FarEndOf(const std::vector<SweepResonance>& found)
     return mean > 0.5 ? FarEnd::kShorted : mean < -0.5 ? FarEnd::kOpen : FarEnd::kNotTold;
 }
 
+FarEnd SweepFarEnd(const std::vector<ImpedancePoint>& points,
+                   const std::vector<SweepResonance>& found)
+{
+    // A shorted or open line's |Z| swings from Zo tanh(αl) to Zo coth(αl),
+    // more than four to one below 0.9 dB each way; a terminated one's far
+    // less.
+    constexpr double kResonantSwing = 4;
+    return ImpedanceSwing(points) > kResonantSwing ? FarEndOf(found) : FarEnd::kFlat;
+}
+
 std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& p)
 {
     std::vector<SweepResonance> found;

@@ -39,8 +39,12 @@ std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& po
 // What the series resonances say of the far end: at whole numbers of half
 // waves of their spacing a shorted line's, at odd quarter waves an open
 // one's; not told with fewer than two clear ones or between the two.
-enum class FarEnd { kNotTold, kShorted, kOpen };
+// SweepFarEnd also tells a sweep whose |Z| hardly swings (a line
+// terminated near its Zo), whatever its crossings say.
+enum class FarEnd { kNotTold, kShorted, kOpen, kFlat };
 FarEnd FarEndOf(const std::vector<SweepResonance>& found);
+FarEnd SweepFarEnd(const std::vector<ImpedancePoint>& points,
+                   const std::vector<SweepResonance>& found);
 
 // The phase velocity factor at a series resonance of half_waves half waves
 // on a line of feet: 2 L f / (k c).

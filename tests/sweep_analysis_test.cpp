@@ -135,6 +135,24 @@ TEST(SweepAnalysis, ASpikeIsNoResonance)
         EXPECT_NEAR(series[k].mhz, kModel[k].mhz, 0.01);
 }
 
+// What each example sweep says of its far end, as its box is told.
+TEST(SweepAnalysis, EachExampleSweepSaysWhatIsAtItsFarEnd)
+{
+    const struct {
+        const char* name;
+        FarEnd end;
+    } cases[] = {{"rg58_50ft_short.s1p", FarEnd::kShorted},
+                 {"rg58_50ft_short_noisy.s1p", FarEnd::kShorted},
+                 {"rg58_50ft_open.s1p", FarEnd::kOpen},
+                 {"rg58_50ft_open_noisy.s1p", FarEnd::kOpen},
+                 {"rg58_50ft_50ohm.s1p", FarEnd::kFlat}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ImpedancePoint> points = ImpedancesOf(ReadTouchstone(Example(c.name), 1));
+        EXPECT_EQ(SweepFarEnd(points, FindResonances(points)), c.end);
+    }
+}
+
 TEST(SweepAnalysis, ASweepStartingAboveTheFirstIsCountedFromItsSpacing)
 {
     // The shorted sweep from 15 MHz on: the third resonance is its first.

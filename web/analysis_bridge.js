@@ -253,12 +253,11 @@ export function loadSweep(slot, text, ports) {
     return {...read, error: module.UTF8ToString(module._coaxzo_sweep_error(slot))};
 }
 
-// What a slot's resonances say of the cable's far end: 'shorted', 'open',
-// or '' when they do not tell.
-export const sweepFarEnd = (slot) => ['', 'shorted', 'open'][module._coaxzo_sweep_far_end(slot)];
-
-// How far a slot's |Z| swings: its largest over its smallest.
-export const sweepSwing = (slot) => module._coaxzo_sweep_swing(slot);
+// What a slot's sweep says of the cable's far end: 'shorted', 'open',
+// 'flat' (its |Z| hardly swings, as a terminated line's), or '' when it
+// does not tell.
+export const sweepFarEnd = (slot) => ['', 'shorted', 'open', 'flat'][
+    module._coaxzo_sweep_far_end(slot)];
 
 export const clearSweep = (slot) => module._coaxzo_sweep_clear(slot);
 

@@ -4,9 +4,7 @@
 // doubles, whose items the contract names (see analysis_exports.cpp).
 #include <emscripten.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -134,35 +132,20 @@ EMSCRIPTEN_KEEPALIVE const char* coaxzo_sweep_error(int slot)
     return ValidSlot(slot) ? errors[static_cast<std::size_t>(slot)].c_str() : "";
 }
 
-// How far slot's |Z| swings: its largest over its smallest (0 with no
-// points). A shorted or open cable's swings through its resonances; a
-// terminated one's hardly.
-EMSCRIPTEN_KEEPALIVE double coaxzo_sweep_swing(int slot)
-{
-    if (!ValidSlot(slot))
-        return 0;
-    double low = HUGE_VAL, high = 0;
-    for (const ImpedancePoint& z : impedances[static_cast<std::size_t>(slot)]) {
-        const double size = std::hypot(z.r, z.x);
-        if (std::isfinite(size)) {
-            low = std::min(low, size);
-            high = std::max(high, size);
-        }
-    }
-    return high > 0 && low > 0 ? high / low : high > 0 ? HUGE_VAL : 0;
-}
-
-// What slot's resonances say of the cable's far end: 0 not told, 1
-// shorted, 2 open.
+// What slot's sweep says of the cable's far end: 0 not told, 1 shorted, 2
+// open, 3 flat (a terminated line's).
 EMSCRIPTEN_KEEPALIVE int coaxzo_sweep_far_end(int slot)
 {
     if (!ValidSlot(slot))
         return 0;
-    switch (FarEndOf(resonances[static_cast<std::size_t>(slot)])) {
+    const std::size_t at = static_cast<std::size_t>(slot);
+    switch (SweepFarEnd(impedances[at], resonances[at])) {
         case FarEnd::kShorted:
             return 1;
         case FarEnd::kOpen:
             return 2;
+        case FarEnd::kFlat:
+            return 3;
         case FarEnd::kNotTold:
             break;
     }

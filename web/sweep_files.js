@@ -9,7 +9,7 @@
 // measurement to the next, what was typed from them does not.
 import {
     format, loadSweep, readRecord, sweepAt, sweepFarEnd, sweepImpedances, sweepOpenShort,
-    sweepImpedanceColumns, sweepOpenShortAt, sweepResonances, sweepSwing, whenReady,
+    sweepImpedanceColumns, sweepOpenShortAt, sweepResonances, whenReady,
 } from './analysis_bridge.js';
 import {
     askedNow, boxesFor, farEndWords, MOST_FILE_BYTES, portsOf, tooLargeWords,
@@ -50,7 +50,7 @@ function plotsMade() {
 // |S11| above one, and an open sweep in the shorted box or the like.
 function heldWords(slot) {
     const file = files[slot];
-    const end = farEndWords(SLOTS[slot], sweepFarEnd(slot), sweepSwing(slot));
+    const end = farEndWords(SLOTS[slot], sweepFarEnd(slot));
     return file.name + ': ' + file.points + ' points, ' + format(file.firstMhz, 3) + ' to ' +
         format(file.lastMhz, 3) + ' MHz' + (file.aboveOne > 0 ? '; |S11| above 1 at ' +
         file.aboveOne + ' points from line ' + file.firstLineAboveOne + ' on: the analyzer\'s ' +

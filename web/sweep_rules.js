@@ -35,17 +35,16 @@ export function askedNow(prompt, known) {
 }
 
 // What a box's sweep says of the cable's far end when that is not what
-// the box is for: box 'shorted', 'open' or 'terminated'; end what its
-// resonances say ('shorted', 'open' or ''); swing, its largest |Z| over its
-// smallest. '' when all is as the box expects.
-export function farEndWords(box, end, swing) {
-    const resonant = swing > 4;
+// the box is for: box 'shorted', 'open' or 'terminated'; end what the
+// sweep says ('shorted', 'open', 'flat' for a |Z| that hardly swings, or
+// ''). '' when all is as the box expects.
+export function farEndWords(box, end) {
     if (box === 'terminated') {
-        return resonant && end !== '' ? 'Its |Z| swings through resonances as a ' + end +
-            ' cable\'s does: is the resistor on the far end?' : '';
+        return end === 'shorted' || end === 'open' ? 'Its |Z| swings through resonances as ' +
+            'a ' + end + ' cable\'s does: is the resistor on the far end?' : '';
     }
-    if (!resonant) {
-        return swing > 0 ? 'Its |Z| hardly swings: is this the terminated sweep?' : '';
+    if (end === 'flat') {
+        return 'Its |Z| hardly swings: is this the terminated sweep?';
     }
     if (box === 'shorted' && end === 'open') {
         return 'Its resonances lie at odd quarter waves, as an open cable\'s do: is this the ' +

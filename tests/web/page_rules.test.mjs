@@ -294,13 +294,13 @@ describe('the sweep part\'s rules', () => {
         assert.ok(MOST_FILE_BYTES >= 100000 * 150);
     });
     test('a sweep in the wrong box is named as what it looks like', () => {
-        assert.match(farEndWords('shorted', 'open', 1000), /odd quarter waves.*open sweep/);
-        assert.match(farEndWords('open', 'shorted', 1000), /whole half waves.*shorted sweep/);
-        assert.match(farEndWords('shorted', '', 1.2), /terminated sweep/);
-        assert.match(farEndWords('terminated', 'open', 1000), /resistor/);
-        assert.equal(farEndWords('shorted', 'shorted', 1000), '');
-        assert.equal(farEndWords('open', 'open', 1000), '');
-        assert.equal(farEndWords('terminated', 'shorted', 1.1), '');
+        assert.match(farEndWords('shorted', 'open'), /odd quarter waves.*open sweep/);
+        assert.match(farEndWords('open', 'shorted'), /whole half waves.*shorted sweep/);
+        assert.match(farEndWords('shorted', 'flat'), /terminated sweep/);
+        assert.match(farEndWords('terminated', 'open'), /resistor/);
+        assert.equal(farEndWords('shorted', 'shorted'), '');
+        assert.equal(farEndWords('open', 'open'), '');
+        assert.equal(farEndWords('terminated', 'flat'), '');
     });
     test('files dropped on the part go where their names say, else into the empty boxes', () => {
         assert.deepEqual(boxesFor(['rg58 open.s1p', 'rg58 short.s1p', 'rg58 load.s1p'],
