@@ -124,18 +124,26 @@ def answers(cable, f0, choice, placement, step_mhz, step_ohm, rng, exact_bridge=
     return typed, tuned, (fn_band, fnplus2_band)
 
 
+def cable_of_class(figures, rng):
+    """One cable of a class's ensemble: its length within 1 %, Zo within 2 %,
+    loss within 10 % and loss tangent within 50 % of the class's figures
+    (Zo, VF, dB per 100 ft at 10 MHz, loss tangent, feet); nominal, the Zo
+    of the resistor the bridge is read with."""
+    zo, vf, db, tan_delta, feet = figures
+    cable = Cable(zo * (1 + rng.uniform(-0.02, 0.02)), vf, db * (1 + rng.uniform(-0.1, 0.1)),
+                  tan_delta * (1 + rng.uniform(-0.5, 0.5)), feet * (1 + rng.uniform(-0.01, 0.01)))
+    cable.nominal = zo
+    return cable
+
+
 def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
     """Errors and ± of each figure over the ensemble: {figure: [(error, ±)]}."""
-    (zo, vf, db, tan_delta, feet), f0, choice = CLASSES[name]
+    figures_of_class, f0, choice = CLASSES[name]
     rng = random.Random(zlib.crc32(repr((name, placement, step_mhz, step_ohm)).encode()))
     requests, cables = [], []
     code = {"x": "x", "middle": "middle", "impedance": "impedance", "finder": "middle"}[placement]
     for _ in range(samples):
-        cable = Cable(zo * (1 + rng.uniform(-0.02, 0.02)), vf,
-                      db * (1 + rng.uniform(-0.1, 0.1)),
-                      tan_delta * (1 + rng.uniform(-0.5, 0.5)),
-                      feet * (1 + rng.uniform(-0.01, 0.01)))
-        cable.nominal = zo
+        cable = cable_of_class(figures_of_class, rng)
         state = rng.getstate()
         read, tuned, bands = answers(cable, f0, choice, placement, step_mhz, step_ohm, rng)
         rng.setstate(state)

@@ -24,9 +24,8 @@ import sys
 import unittest
 import zlib
 
-import model_figures_test as figures
-from cable_model import Cable, minimum_number, resonance
-from closeness_coverage_test import CLASSES, TAPE
+from cable_model import minimum_number, resonance
+from closeness_coverage_test import CLASSES, TAPE, cable_of_class
 from sweep_resonances_test import ModelSweep
 
 CABLES = 120
@@ -125,14 +124,11 @@ def one_cable(cable, f0, choice, seed):
 
 def ensemble(name):
     """{figure: [(error, ±)]} over the class's cables."""
-    (zo, vf, db, tan_delta, feet), f0, choice = CLASSES[name]
+    figures, f0, choice = CLASSES[name]
     rng = random.Random(zlib.crc32(("sweeps " + name).encode()))
     errors = {}
     for number in range(CABLES):
-        cable = Cable(zo * (1 + rng.uniform(-0.02, 0.02)), vf, db * (1 + rng.uniform(-0.1, 0.1)),
-                      tan_delta * (1 + rng.uniform(-0.5, 0.5)),
-                      feet * (1 + rng.uniform(-0.01, 0.01)))
-        cable.nominal = zo
+        cable = cable_of_class(figures, rng)
         got = one_cable(cable, f0, choice, 1000 * number + 7)
         if got is None:
             errors.setdefault("missing", []).append(number)

@@ -38,15 +38,8 @@ def model_files(folder, points):
                      ("#sweep-terminated", "50ohm")):
         path = folder / ("rg58_50ft_%s_%d.s1p" % (end, points))
         if not path.exists():
-            if end == "50ohm":
-                mhz = [1 + 39 * i / (points - 1) for i in range(points)]
-                lines = ["# Hz S RI R 50"] + [
-                    "%d %.6f %.6f" % (round(f * 1e6), s.real, s.imag) for f, s in
-                    ((f, (cable.terminated(f, 50.0) - 50) / (cable.terminated(f, 50.0) + 50))
-                     for f in mhz)]
-                path.write_text("\r\n".join(lines) + "\r\n")
-            else:
-                path.write_text(ModelSweep(cable, 1, 40, points, end).text(0, 0))
+            far_end = 50.0 if end == "50ohm" else end
+            path.write_text(ModelSweep(cable, 1, 40, points, far_end).text(0, 0))
         paths[box] = str(path)
     return paths
 

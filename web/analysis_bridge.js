@@ -223,21 +223,20 @@ export function identify(zo, velf, lossDb, lossMhz) {
 // Sweep files
 // ---------------------------------------------------------------------------
 
+// The values the module handed back at at: rows of one kind, each its
+// items in the contract's order, and how many.
+function sweepValues(kind, at) {
+    const names = contract.sweep_rows[kind];
+    const count = module._coaxzo_sweep_rows();
+    return {names, count, values: new Float64Array(module.HEAPF64.buffer, at, names.length * count)};
+}
+
 // Rows of one kind, by the contract's names, from a pointer the module
 // handed back and its count of rows.
 function sweepRows(kind, at) {
-    const names = contract.sweep_rows[kind];
-    const count = module._coaxzo_sweep_rows();
-    const values = new Float64Array(module.HEAPF64.buffer, at, names.length * count);
-    const rows = [];
-    for (let row = 0; row < count; row++) {
-        const named = {};
-        names.forEach((name, i) => {
-            named[name] = values[row * names.length + i];
-        });
-        rows.push(named);
-    }
-    return rows;
+    const {names, count, values} = sweepValues(kind, at);
+    return Array.from({length: count}, (unused, row) => Object.fromEntries(
+        names.map((name, i) => [name, values[row * names.length + i]])));
 }
 
 // Reads a sweep file's text into slot (0 shorted, 1 open, 2 terminated):
@@ -264,9 +263,7 @@ export const clearSweep = (slot) => module._coaxzo_sweep_clear(slot);
 // Rows of one kind as columns: {name: [values]}, for sweeps too long to
 // hand over a point at a time.
 function sweepColumns(kind, at) {
-    const names = contract.sweep_rows[kind];
-    const count = module._coaxzo_sweep_rows();
-    const values = new Float64Array(module.HEAPF64.buffer, at, names.length * count);
+    const {names, count, values} = sweepValues(kind, at);
     const columns = {};
     names.forEach((name, i) => {
         const column = new Array(count);
