@@ -230,7 +230,8 @@ class ASlipCostsOneAnswer(Scenarios):
 # Where the first result and End input stand against the console.
 BESIDE = """(() => {
     const console_ = document.getElementById('console').getBoundingClientRect();
-    const row = document.querySelector('#results-table tbody tr').getBoundingClientRect();
+    const first = document.querySelector('#results-table tbody tr');
+    const row = first ? first.getBoundingClientRect() : {top: NaN, left: NaN};
     const end = document.getElementById('end-input').getBoundingClientRect();
     return {resultTop: row.top, resultLeft: row.left, consoleRight: console_.right,
             consoleBottom: console_.bottom, endRight: end.right, endTop: end.top,
@@ -241,27 +242,46 @@ BESIDE = """(() => {
 class Layout(Scenarios):
     @classmethod
     def setUpClass(cls):
-        cls.page = in_page({"1280 by 800": {"viewport": {"width": 1280, "height": 800},
-                                            "steps": WHOLE + [{"panel": "end"},
-                                                              {"evaluate": BESIDE,
-                                                               "as": "where"}]}}, PAGE)
+        # Mid-run, End input shown: at 1280 px the results beside the
+        # console; at 1100 px, under it, the column wider than the console;
+        # after a reload, the offer to go on wider than the console too.
+        mid_run = TO_LENGTH + [{"wait": "calculate VF:   "}]
+        where = {"evaluate": BESIDE, "as": "where"}
+        cls.page = in_page({
+            "1280 by 800": {"viewport": {"width": 1280, "height": 800},
+                            "steps": mid_run + [where]},
+            "1100 by 800": {"viewport": {"width": 1100, "height": 800},
+                            "steps": mid_run + [where]},
+            "offered again": {"viewport": {"width": 1280, "height": 800}, "steps": [
+                {"wait": F0}, {"click": "#delete-all"}, {"click": "#console"}] + mid_run + [
+                {"keys": "5"}, {"until": "#history-list", "text": "not finished"},
+                {"reload": True}, {"wait": F0}, {"until": "#resume-words", "text": "Go on"},
+                where]},
+            "ended": {"viewport": {"width": 1280, "height": 800},
+                      "steps": WHOLE + [{"panel": "end"}]}}, PAGE)
 
     def test_two_velocity_factors_that_disagree_are_said_to(self):
         # The README's example: 0.6601 from the spacing, 0.6544 from the
         # count, some six times what they may be off together.
-        said = [c for c in self.result("1280 by 800")["probes"]["end"]["corrections"]
+        corrections = self.result("ended")["probes"]["end"]["corrections"]
+        said = [c for c in corrections
                 if c.startswith("The two phase velocity factors at f0 disagree")]
-        self.assertEqual(len(said), 1, self.result("1280 by 800")["probes"]["end"]["corrections"])
+        self.assertEqual(len(said), 1, corrections)
         self.assertRegex(said[0], r"0\.6601 from the spacing of fn and fn\+2, 0\.654\d from the "
-                                  r"count, 0\.\d %? ?apart|0\.6601 from the spacing")
+                                  r"count, 0\.\d % apart, \d\.\d times what they may be off")
 
     def test_results_beside_the_console_from_1200_px(self):
         where = self.result("1280 by 800")["probes"]["where"]
         self.assertGreater(where["resultLeft"], where["consoleRight"], where)
         self.assertLess(where["resultTop"], where["height"], where)
-        # End input at the console's own edge, just under it.
-        self.assertLessEqual(where["endRight"], where["consoleRight"] + 1, where)
-        self.assertLess(where["endTop"] - where["consoleBottom"], 80, where)
+
+    def test_end_input_stands_at_the_consoles_own_edge(self):
+        for name in ("1280 by 800", "1100 by 800", "offered again"):
+            with self.subTest(name):
+                where = self.result(name)["probes"]["where"]
+                self.assertGreater(where["endRight"], 0, where)  # shown
+                self.assertLessEqual(where["endRight"], where["consoleRight"] + 1, where)
+                self.assertLess(where["endTop"] - where["consoleBottom"], 80, where)
 
 
 class HelpersSayWhy(Scenarios):
