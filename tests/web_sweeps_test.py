@@ -29,17 +29,18 @@ EXAMPLES = ROOT / "examples"
 PAGE = None
 
 
-def model_files(folder, points):
+def model_files(folder, points, noise=0.0):
     """50 ft of RG-58 class cable, shorted, open and terminated in 50 ohm,
-    from 1 to 40 MHz in points points, as an analyzer's program saves them."""
+    from 1 to 40 MHz in points points, as an analyzer's program saves them,
+    with noise rms on each part of S11 (from fixed seeds)."""
     cable = rg58(50)
     paths = {}
-    for box, end in (("#sweep-shorted", "short"), ("#sweep-open", "open"),
-                     ("#sweep-terminated", "50ohm")):
-        path = folder / ("rg58_50ft_%s_%d.s1p" % (end, points))
+    for seed, (box, end) in enumerate((("#sweep-shorted", "short"), ("#sweep-open", "open"),
+                                       ("#sweep-terminated", "50ohm"))):
+        path = folder / ("rg58_50ft_%s_%d_%g.s1p" % (end, points, noise))
         if not path.exists():
             far_end = 50.0 if end == "50ohm" else end
-            path.write_text(ModelSweep(cable, 1, 40, points, far_end).text(0, 0))
+            path.write_text(ModelSweep(cable, 1, 40, points, far_end).text(noise, seed))
         paths[box] = str(path)
     return paths
 
@@ -96,6 +97,8 @@ class SweepFiles(unittest.TestCase):
         short_text = (EXAMPLES / "rg58_50ft_short.s1p").read_text()
         scenarios = {
             "10,001 points": through_type_all(model_files(folder, 10001)),
+            # As an analyzer's program saves a long sweep: with its noise.
+            "10,001 noisy points": through_type_all(model_files(folder, 10001, 0.002)),
             "100,000 points": through_type_all(model_files(folder, 100000)),
             "refused, kept": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
@@ -170,7 +173,8 @@ class SweepFiles(unittest.TestCase):
 
     def test_long_sweeps_open_plot_and_type_through_to_results(self):
         cable = rg58(50)
-        for name, points in (("10,001 points", "10001"), ("100,000 points", "100000")):
+        for name, points in (("10,001 points", "10001"), ("10,001 noisy points", "10001"),
+                             ("100,000 points", "100000")):
             with self.subTest(name):
                 result = self.result(name)
                 loaded = result["probes"]["loaded"]
@@ -194,8 +198,12 @@ class SweepFiles(unittest.TestCase):
                 ro, xo, spread = map(float, re.search(
                     r"Zo with the resistor's mismatch .*?: (\d+\.\d+) − j(\d+\.\d+) ± "
                     r"(\d+\.\d+) ohm", said).groups())
-                # Xo with its ±, Ro (which has none of its own) to its last digit shown.
-                self.assertLess(abs(ro - cable.impedance(20).real), 0.002, said)
+                # Xo with its ±, Ro (which has none of its own) to its last digit
+                # shown, and on a noisy sweep within the ± of the program's Ro,
+                # from which the correction moves it by hundredths of an ohm.
+                ro_spread = float(shown["Ro"].split(" ± ")[1].split()[0]) if "noisy" in name \
+                    else 0
+                self.assertLess(abs(ro - cable.impedance(20).real), 0.002 + ro_spread, said)
                 self.assertLess(abs(-xo - cable.impedance(20).imag), spread + 0.0005, said)
                 vf, spread = map(float, re.search(
                     r"phase velocity factor at f0: (\d\.\d+) ± (\d\.\d+)", said).groups())
