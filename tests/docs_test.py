@@ -158,8 +158,11 @@ class Install(unittest.TestCase):
                 installed, docs, readme = (prefix / "bin" / pathlib.Path(Binary.path).name,
                                            prefix / "share/doc/coaxzo", "README.md")
                 self.assertTrue((prefix / "share/man/man1/coaxzo.1").is_file())
-            guide = "docs/README-windows.txt" if Binary.is_windows() else "README.md"
-            self.assertEqual((docs / readme).read_bytes(), (ROOT / guide).read_bytes())
+            if Binary.is_windows():
+                self.assertEqual((docs / readme).read_bytes(),
+                                 (ROOT / "docs/README-windows.txt").read_bytes())
+            else:
+                self.assert_a_users_readme(docs / readme, installed)
             for readings in (ROOT / "examples").iterdir():
                 self.assertEqual((docs / "examples" / readings.name).read_bytes(),
                                  readings.read_bytes())
@@ -178,6 +181,26 @@ class Install(unittest.TestCase):
             for installed_file in manifest.read_text().split():
                 self.assertTrue(pathlib.Path(installed_file).is_relative_to(prefix),
                                 installed_file)
+
+    def assert_a_users_readme(self, readme, installed):
+        """The installed README is the user's: the source's README with
+        its source-tree parts left out, no build step or path the package
+        lacks, and its example command runs as it stands in the installed
+        folder, giving the results the README quotes."""
+        text = readme.read_text()
+        self.assertEqual(readme_results(text), readme_results((ROOT / "README.md").read_text()))
+        for source_only in ("cmake", "./build", "tests/", "apt-get", "source only",
+                            "installed:", "(docs/building.md)", "(docs/developers.md)"):
+            self.assertNotIn(source_only, text)
+        self.assertIn("## Where it is", text)
+        (command,) = re.findall(r"(?m)^    cd /usr/share/doc/coaxzo && (coaxzo < \S+)$", text)
+        done = subprocess.run(Binary.runner + [str(installed)],
+                              stdin=(readme.parent / command.split("< ")[1]).open("rb"),
+                              capture_output=True, check=True)
+        (quoted,) = [lines for path, lines in readme_results(text)
+                     if path == command.split("< ")[1]]
+        for line in quoted.splitlines():
+            self.assertIn(line.encode(), done.stdout)
 
 
 if __name__ == "__main__":
