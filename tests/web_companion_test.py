@@ -21,6 +21,7 @@ import time
 import unittest
 
 from cable_model import C, Readings, resonance, rg58
+from make_pictures import PICTURES, picture_figures, shot_figures
 from model_figures_test import answers as model_answers
 from screens import Binary, run
 from web_page_test import ENTER, F0, FN, FN2, SCENARIOS, in_page, in_terminal
@@ -634,6 +635,27 @@ class Companion(unittest.TestCase):
                     self.assertEqual(shown, width)
                 else:
                     self.assertGreater(shown, 200)
+
+    def test_pictures_show_todays_page(self):
+        """Each picture in docs/ holds the figures the page showed where it
+        was taken, and they are today's page's there; the figures a
+        picture's caption names are among them."""
+        shots = pathlib.Path(PAGE).resolve().parent
+        captions = {}
+        for document in [ROOT / "README.md"] + sorted((ROOT / "docs").glob("*.md")):
+            for alt, picture in re.findall(r"!\[([^]]*)\]\((?:docs/)?(web_\w+\.png)\)",
+                                           document.read_text()):
+                captions.setdefault(picture, []).append(alt)
+        for shot, picture in PICTURES.items():
+            with self.subTest(picture):
+                now = shot_figures(shots / shot)
+                self.assertEqual(picture_figures(ROOT / "docs" / picture), now,
+                                 "docs/%s is not today's page: remake the pictures with "
+                                 "tests/make_pictures.py" % picture)
+                self.assertIn(picture, captions)
+                for alt in captions[picture]:
+                    for figure in re.findall(r"[-+]?\d+(?:\.\d+)?", alt):
+                        self.assertIn(figure, now, alt)
 
     def test_axe_finds_nothing_serious(self):
         probes = self.result("whole measurement")["probes"]

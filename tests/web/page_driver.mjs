@@ -55,7 +55,7 @@
 //
 // Usage: node page_driver.mjs <coaxzo.html> < scenarios.json
 // The browser: see browser.mjs.
-import {mkdtempSync, readFileSync, readdirSync, rmSync} from 'node:fs';
+import {mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {pathToFileURL} from 'node:url';
 import {join, resolve} from 'node:path';
@@ -81,6 +81,38 @@ async function typeKeys(page, keys) {
 // The program's output so far, and the screen once xterm has taken all of
 // it and drawn it.
 const log = (page) => page.evaluate(() => window.coaxzo.log || '');
+// The figures a picture shows: every number of the visible text inside the
+// picture's rectangle (the element's, or the window's), in the page's order,
+// with clock times and dates left out since they change from run to run.
+// A picture whose figures differ from today's page's is stale.
+function figuresShown(page, selector) {
+    return page.evaluate((shot) => {
+        const box = shot ? document.querySelector(shot).getBoundingClientRect()
+            : {left: 0, top: 0, right: innerWidth, bottom: innerHeight};
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        const range = document.createRange();
+        const figures = [];
+        for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+            // The screen reader's copy of the console lags the screen.
+            if (node.parentElement.closest('.xterm-accessibility') !== null ||
+                !node.parentElement.checkVisibility({visibilityProperty: true})) {
+                continue;
+            }
+            range.selectNodeContents(node);
+            const r = range.getBoundingClientRect();
+            if (r.width === 0 || r.height === 0 || r.right <= box.left || r.left >= box.right ||
+                r.bottom <= box.top || r.top >= box.bottom) {
+                continue;
+            }
+            const text = node.textContent.replace(/\d{4}-\d\d-\d\d|\d{1,2}:\d\d(:\d\d)?/g, ' ');
+            for (const figure of text.match(/[-+\u2212]?\d+(?:\.\d+)?/g) ?? []) {
+                figures.push(figure.replace('\u2212', '-'));
+            }
+        }
+        return figures;
+    }, selector);
+}
+
 async function screen(page) {
     await page.evaluate(() => window.coaxzo.drawn());
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
@@ -262,6 +294,8 @@ const STEPS = {
         } else {
             await page.screenshot({path: step.screenshot});
         }
+        writeFileSync(step.screenshot + '.figures.json',
+                      JSON.stringify(await figuresShown(page, step.element)));
     },
     viewport: async ({page}, step) => {
         await page.setViewport(step.viewport);
