@@ -164,7 +164,7 @@ class ASlipCostsOneAnswer(Scenarios):
                              ".map((o) => o.textContent)", "as": "offered"},
                 {"evaluate": "(() => { const s = document.getElementById('retype-upto');"
                              " s.selectedIndex = Array.from(s.options).findIndex((o) =>"
-                             " o.textContent.endsWith('fifty')) - 1; return s.value; })()",
+                             " o.textContent.includes('. fifty · ')) - 1; return s.value; })()",
                  "as": "chosen"},
                 {"click": "#retype-start"}, {"wait": "calculate VF:   "}, {"idle": True},
                 {"check": "retyped"}, {"keys": "50\n"}, {"wait": "The Velocity Factor = 0.6642"},
@@ -207,7 +207,8 @@ class ASlipCostsOneAnswer(Scenarios):
         # Ended by End input before the loss: kept as not finished.
         self.assertTrue(probes["after end input"][0].endswith("(not finished)"),
                         probes["after end input"])
-        self.assertTrue(any(o.endswith("fifty") for o in probes["offered"]))
+        # Each entry the answer first, then the question from a word's start.
+        self.assertIn("14. fifty · …of the line (in feet) to calculate VF:", probes["offered"])
         # Retyped up to the answer before the slip: the program asks for the
         # length again, with every reading as it was.
         self.assertIn(prompt.rstrip(), [row.rstrip() for row in result["checks"]["retyped"]])

@@ -17,6 +17,7 @@ import {
     reset as resetScreen, scheduleFit, screenRows, typeKeys,
 } from './console_screen.js';
 import {CONTROL} from './keys.js';
+import {firstChoice, retypeLabel} from './retype_list.js';
 import {cutShort, keep, keptAnswers, onRetype, show as showHistory} from './history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
 import {entryOf, fileName, saveReport} from './report.js';
@@ -265,16 +266,13 @@ let retypeSource = [];
 function offerRetype(answers, whose) {
     retypeSource = answers.slice();
     const select = $('retype-upto');
-    select.replaceChildren(...answers.map(({prompt, answer, end}, i) => {
+    select.replaceChildren(...answers.map((typed, i) => {
         const option = document.createElement('option');
-        const asked = prompt.trim().replace(/\s+/g, ' ');
         option.value = String(i);
-        option.textContent = (i + 1) + '. ' + (asked.length > 48 ? '…' + asked.slice(-47) :
-            asked) + ' ' + (answer === '' ? (end === '' ? '(end of input)' : '(ENTER)') :
-            answer);
+        option.textContent = retypeLabel(i, typed);
         return option;
     }));
-    select.selectedIndex = Math.max(0, answers.length - 2);
+    select.selectedIndex = firstChoice(answers.length);
     $('retype-whose').textContent = whose;
     $('retype').hidden = answers.length === 0;
 }

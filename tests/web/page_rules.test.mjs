@@ -19,6 +19,7 @@ import {
 import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/line_editor.js';
 import {rowsText} from '../../web/line_wrap.js';
+import {firstChoice, retypeLabel} from '../../web/retype_list.js';
 import {linkModules} from '../../web/link_modules.mjs';
 import {drawnPoints, niceTicks, tickLabel} from '../../web/sweep_plot.js';
 import {
@@ -368,5 +369,28 @@ describe('two estimates of one figure', () => {
         assert.equal(disagreement(0.6601, 0.00063, 0.6595, 0.00062), null);
         assert.equal(disagreement(0.6601, NaN, 0.6544, 0.00062), null);
         assert.equal(disagreement(0.6601, 0, 0.6601, 0), null);
+    });
+});
+
+describe('the list of answers to type again', () => {
+    test('each entry shows its answer first, then its question from a word\'s start', () => {
+        const cases = [
+            [1, {prompt: 'Enter that frequency, fn (in MHz):  ', answer: '19.308', end: '\r'},
+                '2. 19.308 · Enter that frequency, fn (in MHz):'],
+            [4, {prompt: 'Enter the nominal frequency of interest for the cable (in MHz): ',
+                answer: '20', end: '\r'}, '5. 20 · …of interest for the cable (in MHz):'],
+            [2, {prompt: '\n\n                     Please press ENTER ', answer: '', end: '\r'},
+                '3. (ENTER) · Please press ENTER'],
+            [9, {prompt: 'Enter the Reactance Dial reading (uncorrected and with sign): \n' +
+                '(Note that the program will do the division by 18.367 Mhz)   ',
+            answer: '', end: ''}, '10. (end of input) · …reading (uncorrected and with sign):'],
+        ];
+        for (const [index, typed, label] of cases) {
+            assert.equal(retypeLabel(index, typed), label);
+            assert.ok(label.length <= 60, label);
+        }
+    });
+    test('all but the last answer is chosen at first', () => {
+        assert.deepEqual([0, 1, 2, 11].map(firstChoice), [0, 0, 0, 9]);
     });
 });
