@@ -39,13 +39,25 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
         count.doubt = CountDoubt::kPlacement;
         return count;
     }
-    const double nearest = std::round(line.n / 2);
+    // n as it would be with both resonances read where X is zero: read at
+    // R's lowest or a band's middle, they lie off it by what the placement
+    // rules say, and n with them.
+    const int guess = ResonanceNumber(line);
+    const double fn_x =
+        line.fn + BelowXZero(line, line.fn, guess, resolutions.fn_placement, resolutions);
+    const double fnplus2_x = line.fnplus2 + BelowXZero(line, line.fnplus2, guess + 1,
+                                                       resolutions.fnplus2_placement, resolutions);
+    const double n_x = fnplus2_x > fn_x ? 2 * fn_x / (fnplus2_x - fn_x) : line.n;
+    const double nearest = std::round(n_x / 2);
     count.half_waves = nearest >= 1 && nearest <= 1e6 ? static_cast<int>(nearest) : 0;
-    if (count.half_waves == 0 || std::fabs(line.n - 2 * nearest) > kMostOffEven) {
+    const double off_even = std::fabs(n_x - 2 * nearest);
+    // Off by more than n's own ± allows, the readings contradict a shorted
+    // line; off by less, the count is only unsure.
+    if (count.half_waves == 0 || (off_even > kMostOffEven && !(off_even <= close.n.plus_minus))) {
         count.doubt = CountDoubt::kNotNearEven;
         return count;
     }
-    if (!(close.n.plus_minus < kWidestCount)) {
+    if (!(close.n.plus_minus < kWidestCount) || off_even > kMostOffEven) {
         count.doubt = CountDoubt::kSpreadTooWide;
         return count;
     }
@@ -73,6 +85,7 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
         return delta / (half_waves * kPi);
     };
     const double fn_past = past(fn, k, tan_delta);
+    count.fn_at_x_zero = fn;
     count.at_fn = CountVelocityFactor(fn, k, line.Feet) / (1 + fn_past);
     count.at_fnplus2 =
         CountVelocityFactor(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1, tan_delta));
@@ -97,13 +110,15 @@ Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions,
                          const Closeness& close, const CountVelocity& count)
 {
     Dispersion fit;
-    if (!(line.Ro > 0 && line.Xo < 0 && line.f0 > 0) || CorrectionsFail(line, resolutions))
+    if (!(line.Ro > 0 && line.f0 > 0) || CorrectionsFail(line, resolutions))
         return fit;
     fit.a = close.dispersion_a;
     fit.from_count = count.doubt == CountDoubt::kSure;
+    // Each level at the frequency it belongs to: the count's at X's zero
+    // near fn, the spacing's at f0.
     const double level = fit.from_count ? count.at_fn : close.phase_velf;
-    const double at = fit.from_count ? line.fn : line.f0;
-    if (!(level > 0 && at > 0 && fit.a > 0))
+    const double at = fit.from_count ? count.fn_at_x_zero : line.f0;
+    if (!(level > 0 && at > 0 && fit.a >= 0))
         return fit;
     fit.v_infinite = level * (1 + fit.a / std::sqrt(at));
     fit.known = true;
@@ -117,15 +132,41 @@ double PhaseVelocityAt(const Dispersion& dispersion, double mhz)
     return dispersion.v_infinite / (1 + dispersion.a / std::sqrt(mhz));
 }
 
+CutVelocity CutVelocityAt(const LineRecord& line, const Resolutions& resolutions,
+                          const Closeness& close, const CountVelocity& count,
+                          const Dispersion& fit, double mhz)
+{
+    CutVelocity cut;
+    if (CorrectionsFail(line, resolutions) || count.doubt == CountDoubt::kNotNearEven ||
+        !(line.f0 > 0 && mhz > 0))
+        return cut;
+    // The count's level stands only with a dispersion to carry it from fn;
+    // a value and its ± always come from the same estimate.
+    const bool by_count = count.doubt == CountDoubt::kSure && fit.known && fit.from_count;
+    const double at_f0 = fit.known ? PhaseVelocityAt(fit, line.f0) : close.phase_velf;
+    const double spread = by_count ? count.plus_minus : close.phase_velf_plus_minus;
+    const double here = fit.known ? PhaseVelocityAt(fit, mhz) : at_f0;
+    if (!(std::isfinite(here) && here > 0 && std::isfinite(spread)))
+        return cut;
+    cut.known = true;
+    cut.velf = here;
+    cut.moved = here / at_f0 - 1;
+    cut.plus_minus = std::hypot(spread, 0.1 * std::fabs(cut.moved) * here);
+    return cut;
+}
+
 const char* CountDoubtText(CountDoubt doubt)
 {
     switch (doubt) {
         case CountDoubt::kSure:
             return "";
         case CountDoubt::kNotNearEven:
-            return "n lies too far from an even number for the count of half waves to be sure: "
-                   "a resonance may be misread. Read a lower resonance, or count from the "
-                   "first one up";
+            return "n lies farther from an even number than its ± allows, so these readings do "
+                   "not fit a shorted line's resonances, which lie at whole half waves. Most "
+                   "likely a resonance was read at the first lowest R, one was skipped between "
+                   "fn and fn+2, or the resonances were not read where the placement setting "
+                   "says; the far end may not be shorted. Read fn and fn+2 again where X "
+                   "changes sign. The cut helper takes no velocity factor from these readings";
         case CountDoubt::kSpreadTooWide:
             return "n's ± reaches 0.5, so the count of half waves could be one off: read fn "
                    "and fn+2 more closely, or use a lower resonance";

@@ -14,7 +14,8 @@ namespace analysis {
 // Whether the count of half waves at fn can be trusted, and if not, why.
 enum class CountDoubt {
     kSure,           // n lies within a quarter of an even number 2k, to better than ±0.5
-    kNotNearEven,    // n lies too far from an even number: a resonance may be misread
+    kNotNearEven,    // n lies farther from an even number than its ± allows: the readings
+                     // do not fit a shorted line's resonances
     kSpreadTooWide,  // n's ± reaches 0.5: the count could be one off
     kPlacement,      // fn and fn+2 were read at the first lowest R: no count from them
     kUnknown,        // the electrical length is not measured yet
@@ -28,6 +29,8 @@ struct CountVelocity {
     int half_waves = 0;     // k, the nearest whole number to n / 2
     double at_fn = 0;       // the phase velocity factor at fn
     double at_fnplus2 = 0;  // and at fn+2
+    // Where at_fn belongs: fn moved to X's zero, where the count holds.
+    double fn_at_x_zero = 0;
     double plus_minus = 0;  // of either, from the tape and where fn was read
 };
 
@@ -56,6 +59,26 @@ Dispersion FitDispersion(const LineRecord& line, const Resolutions& resolutions,
 
 // The phase velocity factor at mhz.
 double PhaseVelocityAt(const Dispersion& dispersion, double mhz);
+
+// What a stub or a phasing line cut for one frequency is cut by: the
+// measurement's phase velocity factor there, and how far it may lie from
+// the cable's.
+struct CutVelocity {
+    bool known = false;
+    double velf = 0;
+    double plus_minus = 0;
+    double moved = 0;  // from the value at f0, as a fraction of it (0 at f0)
+};
+
+// The velocity factor to cut by at mhz: the count's when it is sure, else
+// the spacing's phase velocity factor, carried to mhz by the dispersion
+// fitted to them (fit), each with its own ±, a tenth of the move from f0
+// added for the dispersion's model. Without a fit, the value at f0 as it
+// is. Not known where the readings give none: no correction holds, or n
+// says they do not fit a shorted line's resonances.
+CutVelocity CutVelocityAt(const LineRecord& line, const Resolutions& resolutions,
+                          const Closeness& close, const CountVelocity& count,
+                          const Dispersion& fit, double mhz);
 
 // The user's words for why a count is not given.
 const char* CountDoubtText(CountDoubt doubt);

@@ -537,13 +537,15 @@ Mixture RunMiddleError(double run, double step, double run_doubt)
 
 double SkinShare(double ro, double xo, double tan_delta)
 {
-    if (!(ro > 0 && xo < 0 && std::isfinite(tan_delta)))
+    if (!(ro > 0 && std::isfinite(xo) && std::isfinite(tan_delta)))
         return kUnknown;
     const std::complex<double> w = std::complex<double>(ro, xo) * std::complex<double>(ro, xo) *
                                    std::complex<double>(1, -tan_delta);
     // w = Zinf^2 (1 + 2y) - 2j y Zinf^2, so -Im w / Re w = 2y / (1 + 2y).
+    // Below zero, Zo's angle lies past the dielectric's alone: no line's,
+    // but within the readings' reach of zero it may be (the caller decides).
     const double r = -w.imag() / w.real();
-    if (!(r > 0 && r < 0.2))
+    if (!(r > -0.2 && r < 0.2))
         return kUnknown;
     return r / (2 * (1 - r));
 }
@@ -804,9 +806,19 @@ constexpr double kDispersionLeft = 0.003;
 // tan_delta.
 struct Corrected {
     std::complex<double> zo;
-    double a = kUnknown;                 // in v(f) = v_inf / (1 + a / sqrt(f))
+    double share = kUnknown;             // the conductor's at f0, below zero as found
+    double a = kUnknown;                 // in v(f) = v_inf / (1 + a / sqrt(f)), at least 0
     double phase_over_group = kUnknown;  // at f0
 };
+
+// The phase velocity over the group velocity the spacing measures, at f0,
+// for a skin-effect line of dispersion a (see Correct).
+double PhaseOverGroup(const LineRecord& line, double a)
+{
+    const double v_infinite_over_velf =
+        1 + a * (std::sqrt(line.fnplus2) - std::sqrt(line.fn)) / (line.fnplus2 - line.fn);
+    return v_infinite_over_velf / (1 + a / std::sqrt(line.f0));
+}
 
 // The spacing of fn and fn+2 measures the group velocity between them; a
 // skin-effect line's phase velocity is v_inf / (1 + a / sqrt(f)), so that
@@ -817,11 +829,13 @@ Corrected Correct(const LineRecord& line, double placement_bias, double tan_delt
 {
     Corrected corrected;
     corrected.zo = CorrectedZo(line, placement_bias, tan_delta);
-    corrected.a =
-        SkinShare(corrected.zo.real(), corrected.zo.imag(), tan_delta) * std::sqrt(line.f0);
-    const double v_infinite_over_velf =
-        1 + corrected.a * (std::sqrt(line.fnplus2) - std::sqrt(line.fn)) / (line.fnplus2 - line.fn);
-    corrected.phase_over_group = v_infinite_over_velf / (1 + corrected.a / std::sqrt(line.f0));
+    corrected.share = SkinShare(corrected.zo.real(), corrected.zo.imag(), tan_delta);
+    // A share below zero counts as none here; whether the readings allow
+    // that is EstimateCloseness's to say, with Xo's ±.
+    corrected.a = std::isfinite(corrected.share)
+                      ? std::max(corrected.share, 0.0) * std::sqrt(line.f0)
+                      : kUnknown;
+    corrected.phase_over_group = PhaseOverGroup(line, corrected.a);
     return corrected;
 }
 
@@ -945,8 +959,27 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
         OutputSpread(line, Output::kXo, resolutions,
                      {1, left_by_model, true, std::isfinite(per_spacing) ? per_spacing : 0})
             .plus_minus;
-    const double phase_over_group = taken.phase_over_group;
-    close.dispersion_a = taken.a;
+    // Zo's angle past the dielectric's alone would mean a conductor that
+    // gains: where zero lies within the corrected Xo's ±, the line is taken
+    // as one whose conductor hardly loses (a = 0, phase and group alike),
+    // so that no figure appears or vanishes with the sign of a round-off;
+    // beyond it, the readings contradict any line, and no phase figure is
+    // given.
+    const double xo_of_no_share = SkinZo(zo.real(), 0, tan_delta).imag();
+    const bool contradicts = taken.share < 0 &&
+                             !(zo.imag() - close.Xo_corrected_plus_minus <= xo_of_no_share);
+    const double phase_over_group = contradicts ? kUnknown : taken.phase_over_group;
+    close.dispersion_a = contradicts ? kUnknown : taken.a;
+    // Taken as none, the share may still be as large as the most negative
+    // Xo within its ± gives: the ratio may lie anywhere up to that.
+    double none_taken = 0;
+    if (taken.share < 0 && !contradicts) {
+        const double most = SkinShare(zo.real(), zo.imag() - close.Xo_corrected_plus_minus,
+                                      tan_delta);
+        none_taken = std::isfinite(most) && most > 0
+                         ? std::fabs(PhaseOverGroup(line, most * std::sqrt(line.f0)) - 1)
+                         : 0;
+    }
     close.group_bias = 1 / phase_over_group - 1;
     close.phase_velf = line.velf / (1 + close.placement_bias) * phase_over_group;
     close.phase_degrees = line.degrees * (1 + close.placement_bias) / phase_over_group;
@@ -963,8 +996,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
 
     // What the dispersion's model leaves of the correction from group to
     // phase (kDispersionLeft), and what the placement's correction leaves.
-    const double left =
-        std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1), placement_left);
+    const double left = std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1),
+                                   placement_left, none_taken);
     // The bridge readings move the ratio through the corrected Zo.
     const std::array<double, 4> ratio_per =
         PhaseOverGroupPerBridge(line, bias, tan_delta, phase_over_group);

@@ -8,6 +8,7 @@
 // ± of each answer typed from a sweep, 0 for one typed by hand; the MHz are
 // where the phase velocity factor is asked for), and each line of standard
 // output is name=value pairs for it.
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -95,13 +96,25 @@ void Probe(const std::string& request)
     Say("count_at_fnplus2", count.at_fnplus2);
     Say("count_pm", count.plus_minus);
     const analysis::Dispersion fit = analysis::FitDispersion(line, resolutions, close, count);
-    std::printf(" phase_velf_at=");
-    const char* separator = "";
+    // At each frequency asked for: the fitted phase velocity factor, and
+    // the cut helper's velocity factor and its ± (not numbers where it
+    // takes none).
+    std::string at, cut_velf, cut_pm;
     for (const std::string& mhz : Split(fields[1], ',')) {
-        std::printf("%s%.17g", separator, analysis::PhaseVelocityAt(fit, std::stod(mhz)));
-        separator = ",";
+        const analysis::CutVelocity cut =
+            analysis::CutVelocityAt(line, resolutions, close, count, fit, std::stod(mhz));
+        char text[64];
+        const char* separator = at.empty() ? "" : ",";
+        std::snprintf(text, sizeof text, "%s%.17g", separator,
+                      analysis::PhaseVelocityAt(fit, std::stod(mhz)));
+        at += text;
+        std::snprintf(text, sizeof text, "%s%.17g", separator, cut.known ? cut.velf : std::nan(""));
+        cut_velf += text;
+        std::snprintf(text, sizeof text, "%s%.17g", separator, cut.known ? cut.plus_minus : std::nan(""));
+        cut_pm += text;
     }
-    std::printf("\n");
+    std::printf(" phase_velf_at=%s cut_velf_at=%s cut_pm_at=%s\n", at.c_str(), cut_velf.c_str(),
+                cut_pm.c_str());
 }
 
 }  // namespace

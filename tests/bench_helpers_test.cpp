@@ -137,6 +137,62 @@ TEST(CountVelocity, SureOnlyNearAnEvenNumber)
     }
 }
 
+// A record from the answers of one whole measurement, a line each.
+LineRecord Measured(const std::string& answers)
+{
+    OpenConsoleOnFile(answers);
+    LineRecord line;
+    RunMeasurement(line);
+    CloseConsoleFiles();
+    return line;
+}
+
+// 10 ft of RG-58 class cable read at the first lowest R, the setting left at
+// "where X changes sign": n comes out 2.45, which no shorted line's
+// resonances read well give. The count says the readings do not fit, and
+// the cut helper takes no velocity factor from them (it would cut a
+// quarter wave at 40 MHz 18 % short of the model cable's 1226 mm).
+TEST(CutVelocity, NoneFromReadingsThatDoNotFitAShortedLine)
+{
+    const LineRecord line = Measured(
+        "40.000\n32.489\n59.015\n\n\n\n50.100\n2.100\n50.900\n-28.300\n10\n5\n3.000\n");
+    ASSERT_NEAR(line.n, 2.449, 0.001);
+    const Resolutions resolutions;
+    const Closeness close = EstimateCloseness(line, resolutions);
+    const CountVelocity count = VelocityFromCount(line, resolutions, close);
+    EXPECT_EQ(count.doubt, CountDoubt::kNotNearEven);
+    EXPECT_NE(std::string(CountDoubtText(count.doubt)).find("do not fit a shorted line"),
+              std::string::npos);
+    const Dispersion fit = FitDispersion(line, resolutions, close, count);
+    for (double mhz : {40.0, 7.0})
+        EXPECT_FALSE(CutVelocityAt(line, resolutions, close, count, fit, mhz).known) << mhz;
+}
+
+// With the bridge's dial read as 0 at both frequencies the corrected Xo
+// comes out within round-off of zero, of either sign from one reading of R
+// to the next: the phase velocity factor, the dispersion and the cut's
+// velocity factor are there for every one of them, the cut's with the ±
+// of the value it holds.
+TEST(CutVelocity, NoFigureComesAndGoesWithTheSignOfAZero)
+{
+    for (const char* r : {"49.5", "49.6", "49.7", "49.8", "50.0", "50.2"}) {
+        SCOPED_TRACE(r);
+        const LineRecord line = Measured(std::string("20\n19.308\n25.841\n\n\n\n") + r +
+                                         "\n0\n" + r + "\n0\n50\n5\n7.287\n");
+        const Resolutions resolutions;
+        const Closeness close = EstimateCloseness(line, resolutions);
+        EXPECT_TRUE(std::isfinite(close.phase_velf) && std::isfinite(close.phase_velf_plus_minus));
+        const CountVelocity count = VelocityFromCount(line, resolutions, close);
+        ASSERT_EQ(count.doubt, CountDoubt::kSure);
+        const Dispersion fit = FitDispersion(line, resolutions, close, count);
+        EXPECT_TRUE(fit.known && fit.from_count);
+        const CutVelocity cut = CutVelocityAt(line, resolutions, close, count, fit, 20);
+        ASSERT_TRUE(cut.known);
+        EXPECT_NEAR(cut.velf, count.at_fn, 0.0002);
+        EXPECT_DOUBLE_EQ(cut.plus_minus, count.plus_minus);
+    }
+}
+
 TEST(CutLengths, QuarterWaveStubOfTheExample)
 {
     // By the count of half waves: fn, 19.308 MHz, is 3 half waves of 50 ft,

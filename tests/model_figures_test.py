@@ -51,7 +51,8 @@ def probe(requests):
     results = []
     for line in done.stdout.splitlines():
         figures = dict(pair.split("=", 1) for pair in line.split())
-        figures["phase_velf_at"] = [float(v) for v in figures["phase_velf_at"].split(",")]
+        for listed in ("phase_velf_at", "cut_velf_at", "cut_pm_at"):
+            figures[listed] = [float(v) for v in figures[listed].split(",")]
         results.append({k: (float(v) if isinstance(v, str) else v) for k, v in figures.items()})
     return results
 

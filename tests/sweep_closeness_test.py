@@ -53,7 +53,7 @@ def probe(lines):
     done = subprocess.run([ARGS.probe], input="\n".join(lines) + "\n", capture_output=True,
                           text=True, check=True, timeout=120)
     return [{k: float(v) for k, v in (pair.split("=", 1) for pair in line.split())
-             if k != "phase_velf_at"} for line in done.stdout.splitlines()]
+             if not k.endswith("_at")} for line in done.stdout.splitlines()]
 
 
 def request(typed, spreads=None):
@@ -149,9 +149,8 @@ def ensemble(name):
 
 
 def shown(pairs):
-    """The cases where the page shows the figure with its ±: on a ladder
-    line the sweeps' noise on a 450 ohm Zo can leave Zo's angle unknown, and
-    then the page shows no phase velocity factor and says why."""
+    """The cases where the page shows the figure with its ± (the count's
+    velocity factor only where the count is sure)."""
     return [(e, pm) for e, pm in pairs if math.isfinite(e) and math.isfinite(pm)]
 
 

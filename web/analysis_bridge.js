@@ -166,9 +166,13 @@ export function closeness(resolutions, placements, bands = {}, fromSweep = {}) {
         loss: out.loss, resonance: out.resonance, band: out.band};
 }
 
-// The phase velocity factor at mhz by the dispersion fitted to the record
-// last asked about (NaN when there is none).
-export const phaseVelfAt = (mhz) => module._coaxzo_phase_velf_at(mhz);
+// The velocity factor to cut by at mhz, from the record last asked about:
+// {known, velf, plusMinus, moved (from f0's, as a fraction)}.
+export function cutVelocity(mhz) {
+    const out = outputs('cut_velocity', module._coaxzo_cut_velocity(mhz));
+    return {known: out.known === 1, velf: out.velf, plusMinus: out.plus_minus,
+        moved: out.moved};
+}
 
 // A value as the screens print it, rounded by the C library.
 export function format(value, decimals) {

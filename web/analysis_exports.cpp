@@ -94,7 +94,16 @@ void PutSpread(Outputs& out, const char* name, const Spread& spread)
 }
 
 Outputs closeness_out;
-Dispersion last_fit;  // the dispersion of the closeness last asked for, for the cut
+
+// What the cut helper's velocity factor rests on: the closeness last asked
+// for, with its count and dispersion.
+struct CutBasis {
+    LineRecord line;
+    Resolutions resolutions;
+    Closeness close;
+    CountVelocity count;
+    Dispersion fit;
+} last_cut;
 
 // The closeness's inputs by name: the page writes each at its place in
 // closeness_in (the contract lists the names in order) before it asks.
@@ -161,13 +170,29 @@ void WriteCloseness(const Resolutions& resolutions, std::string* names)
     Put(out, "count.at_fn", count.at_fn);
     Put(out, "count.at_fnplus2", count.at_fnplus2);
     Put(out, "count.plus_minus", count.plus_minus);
-    last_fit = FitDispersion(scratch, resolutions, close, count);
-    Put(out, "dispersion.known", last_fit.known ? 1 : 0);
-    Put(out, "dispersion.from_count", last_fit.from_count ? 1 : 0);
-    Put(out, "phase_velf_at_f0", PhaseVelocityAt(last_fit, scratch.f0));
+    const Dispersion fit = FitDispersion(scratch, resolutions, close, count);
+    last_cut = {scratch, resolutions, close, count, fit};
+    Put(out, "dispersion.known", fit.known ? 1 : 0);
+    Put(out, "dispersion.from_count", fit.from_count ? 1 : 0);
+    Put(out, "phase_velf_at_f0", PhaseVelocityAt(fit, scratch.f0));
     Put(out, "loss", LossDbPer100Ft(scratch));
     Put(out, "resonance", static_cast<double>(ResonanceNumber(scratch)));
     Put(out, "band", FlatBandHalfWidth(scratch, scratch.fn, resolutions.r_display_ohm));
+}
+
+Outputs cut_velocity_out;
+
+// The velocity factor the cut helper cuts by at mhz, from the closeness
+// last asked for.
+void WriteCutVelocity(double mhz, std::string* names)
+{
+    Outputs& out = Begin(cut_velocity_out, names);
+    const CutVelocity cut = CutVelocityAt(last_cut.line, last_cut.resolutions, last_cut.close,
+                                          last_cut.count, last_cut.fit, mhz);
+    Put(out, "known", cut.known ? 1 : 0);
+    Put(out, "velf", cut.velf);
+    Put(out, "plus_minus", cut.plus_minus);
+    Put(out, "moved", cut.moved);
 }
 
 Outputs progress_out;
@@ -317,6 +342,8 @@ std::string ContractText()
     };
     WriteCloseness(Resolutions{}, &names);
     outputs("closeness", true);
+    WriteCutVelocity(0, &names);
+    outputs("cut_velocity", false);
     WriteProgress(false, &names);
     outputs("progress", false);
     const double none[4] = {};
@@ -436,11 +463,12 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int way, double a, double b, doub
     return find_out.values;
 }
 
-// The phase velocity factor at mhz, from the dispersion fitted with the
-// last closeness asked for (not a number when it could not be fitted).
-EMSCRIPTEN_KEEPALIVE double coaxzo_phase_velf_at(double mhz)
+// The velocity factor to cut by at mhz and its ±, from the last closeness
+// asked for: the "cut_velocity" outputs.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_cut_velocity(double mhz)
 {
-    return PhaseVelocityAt(last_fit, mhz);
+    WriteCutVelocity(mhz, nullptr);
+    return cut_velocity_out.values;
 }
 
 // A cut: the "cut" outputs.

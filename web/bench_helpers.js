@@ -2,7 +2,7 @@
 // it, cut a line to an electrical length, and name the cable. The
 // arithmetic is the analysis module's; this part asks and shows. What is
 // typed before the module is ready is worked out once it is.
-import {cut, find, format, identify, phaseVelfAt, whenReady} from './analysis_bridge.js';
+import {cut, cutVelocity, find, format, identify, whenReady} from './analysis_bridge.js';
 import {focusConsole, keepConsoleInView, typeAnswer} from './console_screen.js';
 import {boxValue, readingLines, RULES} from './box_rules.js';
 import {digitsFor, feetAndInches} from './formatting.js';
@@ -173,11 +173,11 @@ function typeIt() {
 // correction holds.
 function measuredVelf() {
     const close = state.close;
-    if (close === null || close.correctionsFail) {
-        return NaN;
+    const f0 = state.record === null ? NaN : state.record.values.f0;
+    if (close === null || close.correctionsFail || !(f0 > 0)) {
+        return {known: false, velf: NaN, plusMinus: NaN, moved: 0};
     }
-    return close.count.doubt === 'sure' && Number.isFinite(close.phaseVelfAtF0) ?
-        close.phaseVelfAtF0 : close.phaseVelf;
+    return cutVelocity(f0);
 }
 
 // Fills the cut helper's boxes from the measurement, unless the user has
@@ -192,8 +192,8 @@ function prefillCut() {
     const velf = $('cut-velf');
     if (!velf.dataset.edited && document.activeElement !== velf) {
         const measured = measuredVelf();
-        velf.value = Number.isFinite(measured) && known('velf') && values.velf !== 0 &&
-            values.Ro > 0 ? format(measured, 4) : '';
+        velf.value = measured.known && known('velf') && values.velf !== 0 &&
+            values.Ro > 0 ? format(measured.velf, 4) : '';
     }
     const mhz = $('cut-mhz');
     if (!mhz.dataset.edited && document.activeElement !== mhz && known('f0') && values.f0 > 0) {
@@ -201,39 +201,30 @@ function prefillCut() {
     }
 }
 
-// How far the measurement's phase velocity factor at f0 may lie from the
-// cable's (NaN when the box does not hold it).
-function measuredSpread() {
-    const close = state.close;
-    if ($('cut-velf').dataset.edited || close === null || close.correctionsFail) {
-        return NaN;
-    }
-    return close.count.doubt === 'sure' ? close.count.plusMinus : close.phaseVelfPlusMinus;
-}
-
 // The velocity factor to cut by at mhz and its ±: what the box holds when
-// typed in (no ±); when it holds the measurement's, the measurement's moved
-// to mhz by the cable's dispersion, with words saying so, and a tenth of the
-// move added to its ± for the model.
+// typed in (no ±); when it holds the measurement's, the measurement's
+// carried to mhz by the cable's dispersion (the analysis adds a tenth of
+// the move to its ± for the model), with words saying so.
 function cutVelf(typed, mhz) {
     const record = state.record;
-    const close = state.close;
-    const spread = measuredSpread();
-    if ($('cut-velf').dataset.edited || record === null || close === null ||
-        !close.dispersionKnown || !(record.values.f0 > 0)) {
-        return {velf: typed, plusMinus: spread, words: ''};
+    const f0 = record === null ? NaN : record.values.f0;
+    if ($('cut-velf').dataset.edited || state.close === null || state.close.correctionsFail ||
+        !(f0 > 0)) {
+        return {velf: typed, plusMinus: NaN, words: ''};
     }
-    const here = phaseVelfAt(mhz);
-    if (!Number.isFinite(here) || Math.abs(mhz - record.values.f0) < 5e-4) {
-        return {velf: typed, plusMinus: spread, words: ''};
+    const there = cutVelocity(mhz);
+    if (!there.known) {
+        return {velf: typed, plusMinus: NaN, words: ''};
     }
-    const moved = here / phaseVelfAt(record.values.f0) - 1;
-    return {velf: Number(format(here, 4)),
-        plusMinus: Math.hypot(spread, 0.1 * Math.abs(moved) * here),
+    if (Math.abs(mhz - f0) < 5e-4 || there.moved === 0) {
+        return {velf: typed, plusMinus: there.plusMinus, words: ''};
+    }
+    const moved = there.moved;
+    return {velf: Number(format(there.velf, 4)), plusMinus: there.plusMinus,
         words: 'The phase velocity factor at ' +
-        format(mhz, 3) + ' MHz is ' + format(here, 4) + ', ' + percent(moved) + ' ' +
+        format(mhz, 3) + ' MHz is ' + format(there.velf, 4) + ', ' + percent(moved) + ' ' +
         (moved < 0 ? 'below' : 'above') + ' the ' + $('cut-velf').value + ' measured at ' +
-        format(record.values.f0, 3) + ' MHz: a lossy line\'s phase velocity rises with ' +
+        format(f0, 3) + ' MHz: a lossy line\'s phase velocity rises with ' +
         'frequency, and the helper follows it (v = v∞ / (1 + a/√f), fitted to the ' +
         'measurement).'};
 }

@@ -132,7 +132,11 @@ function corrections(results, close, placements) {
                 'where X changes sign, or use a later resonance. The cut helper takes no ' +
                 'velocity factor from these readings.');
     }
-    if (have('velf') && have('Ro') && Number.isFinite(close.phaseVelf)) {
+    // Readings that put n far from an even number do not fit a shorted
+    // line's resonances: no phase figure rests on them (the count's words
+    // below say why), and the cut helper takes nothing from them.
+    const contradicts = close.count.doubt === 'not_near_even';
+    if (have('velf') && have('Ro') && Number.isFinite(close.phaseVelf) && !contradicts) {
         said.push('For cutting a stub or a phasing line, the phase velocity factor at f0: ' +
             plusMinus(format(close.phaseVelf, 4), formatSpread(close.phaseVelfPlusMinus)) +
             ' (from the velocity factor shown, which is the group one, ' +
@@ -169,7 +173,7 @@ function corrections(results, close, placements) {
                 formatSpread(close.xoCorrectedPlusMinus)) + ' ohm (the cable\'s own, as a ' +
             'line model fitted to both bridge readings gives it).');
     }
-    if (have('degrees') && have('Ro') && Number.isFinite(close.phaseDegrees)) {
+    if (have('degrees') && have('Ro') && Number.isFinite(close.phaseDegrees) && !contradicts) {
         said.push('Electrical length at f0 by the phase velocity: ' +
             plusMinus(format(close.phaseDegrees, 1), formatSpread(close.phaseDegreesPlusMinus)) +
             '°.');
