@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
+
+#include "analysis/uncertainty.h"
 
 namespace analysis {
 
@@ -70,14 +73,49 @@ Resonance FindXCrossing(double f1, double x1, double f2, double x2, double x_ste
         found.refusal = FinderRefusal::kSameSign;
         return found;
     }
-    const double dx = x2 - x1;
-    found.mhz = (f1 * x2 - f2 * x1) / dx;
-    // Each reading to half its display step, moving the crossing by its
-    // weight in the interpolation.
-    const double weight = std::hypot(x1, x2) / std::fabs(dx);
-    const double from_x = x_step / 2 * std::fabs(f2 - f1) / std::fabs(dx) * weight;
-    const double from_f = frequency_step / 2 * weight;
-    found.plus_minus = std::hypot(from_x, from_f);
+    // Each X lies within half a display step of what it showed. Read as
+    // the finder asks, the last step showing X below zero and the first
+    // showing it above, with steps showing zero between them: the steps
+    // next to them showed under half a display step, so each X lies
+    // between half a step and half a step plus X's rise over one frequency
+    // step. The crossing is interpolated between the middles of where each
+    // X may lie, and errs by where in them they do.
+    const double span = std::fabs(f2 - f1);
+    const double slope = (std::fabs(x1) + std::fabs(x2)) / span;
+    // (Readings finer than the display step the settings name were not
+    // read on it: then nothing is known of the steps between.)
+    const auto on_display = [&](double x) {
+        const double steps = x / x_step;
+        return std::fabs(steps - std::round(steps)) < 1e-6 * std::max(1.0, std::fabs(steps));
+    };
+    const bool zeros_between = frequency_step > 0 && span > 1.5 * frequency_step && x_step > 0 &&
+                               on_display(x1) && on_display(x2);
+    const auto range = [&](double x) {
+        const double low = std::fabs(x) - x_step / 2;
+        const double reach = x_step / 2 + slope * frequency_step;
+        // (Unless the reading lies too far from zero for the step next to
+        // it to have shown zero: then it was not read so.)
+        if (!zeros_between || x == 0 || low > reach)
+            return std::pair<double, double>{x, x_step / 2};
+        const double from = std::max(low, x_step / 2);
+        const double to = std::max(std::min(std::fabs(x) + x_step / 2, reach), from);
+        return std::pair<double, double>{std::copysign((from + to) / 2, x), (to - from) / 2};
+    };
+    const auto [m1, h1] = range(x1);
+    const auto [m2, h2] = range(x2);
+    const double dm = m2 - m1;
+    found.mhz = (f1 * m2 - f2 * m1) / dm;
+    const double per_x = span / (dm * dm);
+    const double by_x1 = h1 * per_x * std::fabs(m2), by_x2 = h2 * per_x * std::fabs(m1);
+    // With zeros between, the two readings are the first steps outside the
+    // band where X shows zero, and their middle errs from that band's as
+    // the band finder's does: the band's width is known only to a step
+    // from them, so the error is a triangle over the sum of their reaches
+    // (95 % within 1 - sqrt(0.05) of it). Else each reading's rounding is
+    // its own.
+    found.plus_minus = zeros_between
+                           ? (1 - std::sqrt(0.05)) * (by_x1 + by_x2)
+                           : CoveringWidth(std::vector<double>{by_x1, by_x2}, 0, kCovered);
     return found;
 }
 
@@ -112,18 +150,30 @@ Resonance FindParabolaVertex(const double* mhz, const double* ohms, std::size_t 
         return found;
     }
     found.mhz = vertex;
-    // Each R to half a display step: the vertex moves by its derivative
-    // with respect to each reading, found by moving the reading.
-    double spread = 0;
+    // Each R to half a display step, anywhere within it: the vertex moves
+    // by its derivative with respect to each reading, found by moving the
+    // reading. The frequencies are where the analyzer was, as it showed
+    // them.
+    (void)frequency_step;
+    std::vector<double> halves;
     const double nudge = 1e-3 * std::max(r_step, 1e-9);
     for (std::size_t i = 0; i < count; ++i) {
         r[i] += nudge;
         const double moved = Vertex(f, r);
         r[i] -= nudge;
         const double change = (moved - vertex) / nudge * r_step / 2;
-        spread += std::isfinite(change) ? change * change : 0;
+        halves.push_back(std::isfinite(change) ? std::fabs(change) : 0);
     }
-    found.plus_minus = std::hypot(std::sqrt(spread), frequency_step / 2);
+    found.plus_minus = CoveringWidth(halves, 0, kCovered);
+    double mean = 0, second = 0, fourth = 0;
+    for (double mhz_at : f)
+        mean += mhz_at / static_cast<double>(count);
+    for (double mhz_at : f) {
+        const double x = (mhz_at - mean) * (mhz_at - mean);
+        second += x;
+        fourth += x * x;
+    }
+    found.reach = second > 0 ? std::sqrt(fourth / second) : 0;
     return found;
 }
 

@@ -27,6 +27,9 @@ struct Resonance {
     double plus_minus = 0;  // how far it can lie from where the way places the
                             // resonance (95 % of readings), MHz
     FinderRefusal refusal = FinderRefusal::kNone;
+    // For a parabola, how far its readings reach from their mean, MHz (the
+    // square root of their fourth moment over their second).
+    double reach = 0;
 };
 
 // The middle of the band over which R showed its lowest: low and high are

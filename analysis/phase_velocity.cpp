@@ -27,6 +27,11 @@ constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMostOffEven = 0.25;
 constexpr double kWidestCount = 0.5;
 
+// What the skin-effect dispersion leaves of the move it makes from f0, as
+// a share of it: against the model cables (skin effect and dielectric
+// loss), carried a decade down or an octave up.
+constexpr double kDispersionModelLeft = 0.02;
+
 }  // namespace
 
 CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resolutions,
@@ -68,8 +73,6 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     const double fn = line.fn + BelowXZero(line, line.fn, k, resolutions.fn_placement, resolutions);
     const double fnplus2 = line.fnplus2 + BelowXZero(line, line.fnplus2, k + 1,
                                                      resolutions.fnplus2_placement, resolutions);
-    const ReadingError fn_error =
-        ResonanceError(line, line.fn, resolutions.fn_placement, resolutions);
     // X is zero a little past the whole number of half waves: there
     // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
     // beyond k pi, is -Xo alpha l / Ro, alpha l being the lowest R over Ro
@@ -90,19 +93,29 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     count.at_fnplus2 =
         CountVelocityFactor(fnplus2, k + 1, line.Feet) / (1 + past(fnplus2, k + 1, tan_delta));
     // The tape and the frequency each err within half a step; of the
-    // corrections, what the rules for where fn was read leave, a tenth of
-    // delta, and what a loss tangent half as large again moves it by.
-    std::vector<Mixture> errors;
-    const PlacementDoubt left =
-        BelowXZeroDoubt(line, line.fn, k, resolutions.fn_placement, resolutions);
-    const double placed = std::hypot(left.alike, left.own);
-    const double dielectric = fn_past - past(fn, k, tan_delta * (1 + kLossTangentDoubt));
-    for (double half : {resolutions.tape_ft / 2 / line.Feet, placed / line.fn,
-                        std::fabs(fn_past) / 10, std::fabs(dielectric)})
-        errors.push_back({{1, 0, half}});
-    errors.push_back(Scaled(fn_error.lean, 1 / line.fn));
-    errors.push_back(Scaled(fn_error.display, 1 / line.fn));
-    count.plus_minus = count.at_fn * CoveringWidth(errors, 0, kCovered);
+    // corrections, what the rules for where the resonance was read leave,
+    // a tenth of delta, and what a loss tangent half as large again moves
+    // it by. Each resonance's own: fn+2's frequency error is its own, and
+    // a fraction of a higher frequency.
+    const auto spread = [&](double mhz, double moved, int half_waves, Placement placement,
+                            double past_there) {
+        const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
+        const PlacementDoubt left = BelowXZeroDoubt(line, mhz, half_waves, placement, resolutions);
+        const double placed = std::hypot(left.alike, left.own);
+        const double dielectric =
+            past_there - past(moved, half_waves, tan_delta * (1 + kLossTangentDoubt));
+        std::vector<Mixture> errors;
+        for (double half : {resolutions.tape_ft / 2 / line.Feet, placed / mhz,
+                            std::fabs(past_there) / 10, std::fabs(dielectric)})
+            errors.push_back({{1, 0, half}});
+        errors.push_back(Scaled(error.lean, 1 / mhz));
+        errors.push_back(Scaled(error.display, 1 / mhz));
+        return CoveringWidth(errors, 0, kCovered);
+    };
+    count.plus_minus = count.at_fn * spread(line.fn, fn, k, resolutions.fn_placement, fn_past);
+    count.plus_minus_fnplus2 =
+        count.at_fnplus2 * spread(line.fnplus2, fnplus2, k + 1, resolutions.fnplus2_placement,
+                                  past(fnplus2, k + 1, tan_delta));
     return count;
 }
 
@@ -133,8 +146,8 @@ double PhaseVelocityAt(const Dispersion& dispersion, double mhz)
 }
 
 CutVelocity CutVelocityAt(const LineRecord& line, const Resolutions& resolutions,
-                          const Closeness& close, const CountVelocity& count,
-                          const Dispersion& fit, double mhz)
+                          const Closeness& close, const CountVelocity& count, const Dispersion& fit,
+                          double mhz)
 {
     CutVelocity cut;
     if (CorrectionsFail(line, resolutions) || count.doubt == CountDoubt::kNotNearEven ||
@@ -151,7 +164,7 @@ CutVelocity CutVelocityAt(const LineRecord& line, const Resolutions& resolutions
     cut.known = true;
     cut.velf = here;
     cut.moved = here / at_f0 - 1;
-    cut.plus_minus = std::hypot(spread, 0.1 * std::fabs(cut.moved) * here);
+    cut.plus_minus = std::hypot(spread, kDispersionModelLeft * std::fabs(cut.moved) * here);
     return cut;
 }
 

@@ -31,7 +31,8 @@ struct CountVelocity {
     double at_fnplus2 = 0;  // and at fn+2
     // Where at_fn belongs: fn moved to X's zero, where the count holds.
     double fn_at_x_zero = 0;
-    double plus_minus = 0;  // of either, from the tape and where fn was read
+    double plus_minus = 0;          // of at_fn, from the tape and where fn was read
+    double plus_minus_fnplus2 = 0;  // of at_fnplus2, from the tape and fn+2
 };
 
 // close is EstimateCloseness(line, resolutions).
@@ -72,13 +73,13 @@ struct CutVelocity {
 
 // The velocity factor to cut by at mhz: the count's when it is sure, else
 // the spacing's phase velocity factor, carried to mhz by the dispersion
-// fitted to them (fit), each with its own ±, a tenth of the move from f0
+// fitted to them (fit), each with its own ±, a share of the move from f0
 // added for the dispersion's model. Without a fit, the value at f0 as it
 // is. Not known where the readings give none: no correction holds, or n
 // says they do not fit a shorted line's resonances.
 CutVelocity CutVelocityAt(const LineRecord& line, const Resolutions& resolutions,
-                          const Closeness& close, const CountVelocity& count,
-                          const Dispersion& fit, double mhz);
+                          const Closeness& close, const CountVelocity& count, const Dispersion& fit,
+                          double mhz);
 
 // The user's words for why a count is not given.
 const char* CountDoubtText(CountDoubt doubt);

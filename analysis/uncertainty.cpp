@@ -37,15 +37,37 @@ namespace analysis {
 
 namespace {
 
+// What the resolutions say of the resonance read at mhz: at_fn when it is
+// fn, at_fnplus2 when it is fn+2, else 0.
+double OfResonance(const LineRecord& line, double mhz, double at_fn, double at_fnplus2)
+{
+    if (mhz == line.fn)
+        return at_fn;
+    if (mhz == line.fnplus2)
+        return at_fnplus2;
+    return 0;
+}
+
 // The ± of the resonance at mhz (fn or fn+2) as its sweep gave it, MHz; 0
 // when it was not typed from a sweep.
 double SweepResonance(const LineRecord& line, double mhz, const Resolutions& resolutions)
 {
-    if (mhz == line.fn)
-        return resolutions.from_sweep.fn;
-    if (mhz == line.fnplus2)
-        return resolutions.from_sweep.fnplus2;
-    return 0;
+    return OfResonance(line, mhz, resolutions.from_sweep.fn, resolutions.from_sweep.fnplus2);
+}
+
+// The finder's own ± for the resonance at mhz (fn or fn+2), MHz; 0 when
+// the finder did not find it from X or a parabola.
+double FoundResonance(const LineRecord& line, double mhz, const Resolutions& resolutions)
+{
+    return OfResonance(line, mhz, resolutions.fn_found_mhz, resolutions.fnplus2_found_mhz);
+}
+
+// How far the R readings a parabola's vertex was found from reach from
+// their mean, MHz (see Resolutions); 0 when not found so.
+double FoundReach(const LineRecord& line, double mhz, const Resolutions& resolutions)
+{
+    return OfResonance(line, mhz, resolutions.fn_found_reach_mhz,
+                       resolutions.fnplus2_found_reach_mhz);
 }
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
@@ -247,8 +269,8 @@ double ImpedanceOffset(const LineRecord& line, double mhz, double k)
 // model cables' offsets are met within 0.2 %, but a real conductor's loss
 // does not rise exactly as the square root of frequency (stranding,
 // plating, copper-clad steel), so what the model fell short of them by
-// before its shortfall was made up for, 1.2 %, is kept.
-constexpr double kLowestROwn = 0.012;
+// before its shortfall was made up for, 1.2 %, is kept in most part (1 %).
+constexpr double kLowestROwn = 0.010;
 
 double LowestROffset(const LineRecord& line, double mhz, int k)
 {
@@ -365,9 +387,13 @@ Spread OutputSpread(const LineRecord& line, Output output, const Resolutions& re
                                (input == Input::kFn ? -1 : 1) * corrections.per_spacing / s;
         const double mhz = input == Input::kFn ? line.fn : line.fnplus2;
         const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
-        add_mixture(
-            SweepResonance(line, mhz, resolutions) > 0 ? Limit::kSweep : Limit::kFrequencyDisplay,
-            partial, error.display, 0);
+        // The finder's answer errs by its readings of X or R, not by the
+        // frequency display's step.
+        const Limit display = SweepResonance(line, mhz, resolutions) > 0 ? Limit::kSweep
+                              : FoundResonance(line, mhz, resolutions) > 0
+                                  ? Limit::kResonancePlacement
+                                  : Limit::kFrequencyDisplay;
+        add_mixture(display, partial, error.display, 0);
         if (!error.lean_known || corrections.lean_taken_out)
             add_mixture(Limit::kResonancePlacement, partial, error.lean, 0);
         if (!corrections.lean_taken_out && !error.lean_known)
@@ -576,11 +602,7 @@ namespace {
 // from, MHz; 0 when it was read some other way.
 double KnownBand(const LineRecord& line, double mhz, const Resolutions& resolutions)
 {
-    if (mhz == line.fn)
-        return resolutions.fn_band_mhz;
-    if (mhz == line.fnplus2)
-        return resolutions.fnplus2_band_mhz;
-    return 0;
+    return OfResonance(line, mhz, resolutions.fn_band_mhz, resolutions.fnplus2_band_mhz);
 }
 
 // How far the middle (at mhz) of a band of lowest R of half-width w lies
@@ -602,6 +624,10 @@ double KnownBandLean(double w, double s, double alpha_l, double k, double mhz)
 
 // What KnownBandLean may leave of itself: 2.5 % on the model cables.
 constexpr double kKnownLeanLeft = 0.04;
+
+// What it may leave of a parabola's lean, taken as a band's of the
+// readings' reach: the parabola's fit is a band's only to second order.
+constexpr double kVertexLeanLeft = 0.2;
 
 }  // namespace
 
@@ -635,6 +661,37 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
     }
     if (placement == Placement::kFirstLowest)
         return {{{1, 0, kUnknown}}, {}, kUnknown};
+    // Found by the finder from X on each side of zero, or as the vertex of a
+    // parabola through R readings: its own ±, and no band to lean.
+    const double found = FoundResonance(line, mhz, resolutions);
+    if (found > 0 && placement == Placement::kXSignChange) {
+        error.display = NormalError(found);
+        return error;
+    }
+    if (found > 0 && placement == Placement::kParabolaVertex) {
+        error.display = NormalError(found);
+        // R rises faster below its lowest than above it, so the parabola
+        // through readings about it leans above that lowest as a band's
+        // middle does, for a band as wide as the readings reach (their
+        // fourth moment over their second is its half-width's square).
+        const double s = line.fnplus2 - line.fn;
+        double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
+        if (!(alpha_l > 0 && alpha_l < 1))
+            alpha_l = 0;
+        const double reach = FoundReach(line, mhz, resolutions);
+        const double lean = KnownBandLean(reach, s, alpha_l, std::round(mhz / s), mhz);
+        if (reach > 0 && std::isfinite(lean) && lean > 0) {
+            error.shift = lean;
+            error.lean_known = true;
+            error.lean = {{1, 0, lean * kVertexLeanLeft}};
+        }
+        return error;
+    }
+    if (placement == Placement::kParabolaVertex) {
+        // A vertex with no ± given: within half a frequency step.
+        error.display = {{1, 0, resolutions.frequency_mhz / 2}};
+        return error;
+    }
     const double s = line.fnplus2 - line.fn;
     const double step = resolutions.frequency_mhz;
     const double ohms = resolutions.r_display_ohm;
@@ -696,7 +753,8 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
 bool CorrectionsFail(const LineRecord& line, const Resolutions& resolutions)
 {
     return EitherFirstLowest(resolutions) ||
-           (ResonanceNumber(line) == 1 && resolutions.fn_placement == Placement::kBandMiddle);
+           (ResonanceNumber(line) == 1 && (resolutions.fn_placement == Placement::kBandMiddle ||
+                                           resolutions.fn_placement == Placement::kParabolaVertex));
 }
 
 double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement,
@@ -711,6 +769,9 @@ double BelowXZero(const LineRecord& line, double mhz, int k, Placement placement
                    ResonanceError(line, mhz, placement, resolutions).shift;
         case Placement::kFirstLowest:
             return LowestROffset(line, mhz, k);
+        case Placement::kParabolaVertex:
+            return LowestROffset(line, mhz, k) -
+                   ResonanceError(line, mhz, placement, resolutions).shift;
         case Placement::kImpedanceMiddle:
             return ImpedanceOffset(line, mhz, number);
     }
@@ -747,12 +808,15 @@ PlacementDoubt BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placem
     switch (placement) {
         case Placement::kXSignChange:
             return {};
-        case Placement::kBandMiddle: {
+        case Placement::kBandMiddle:
+        case Placement::kParabolaVertex: {
             const double offset = LowestROffset(line, mhz, k);
-            // A band the finder was given carries its lean's doubt itself.
-            const double lean = KnownBand(line, mhz, resolutions) > 0
-                                    ? 0
-                                    : ResonanceError(line, mhz, placement, resolutions).shift;
+            // A band the finder was given carries its lean's doubt itself; a
+            // parabola's vertex has no lean.
+            const double lean =
+                KnownBand(line, mhz, resolutions) > 0 || placement == Placement::kParabolaVertex
+                    ? 0
+                    : ResonanceError(line, mhz, placement, resolutions).shift;
             // The dielectric's loss rises faster than the conductor's and
             // so tilts R across the band: on a low-loss line, ladder line
             // above all, its loss tangent moves R's lowest.
@@ -966,16 +1030,16 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
     // beyond it, the readings contradict any line, and no phase figure is
     // given.
     const double xo_of_no_share = SkinZo(zo.real(), 0, tan_delta).imag();
-    const bool contradicts = taken.share < 0 &&
-                             !(zo.imag() - close.Xo_corrected_plus_minus <= xo_of_no_share);
+    const bool contradicts =
+        taken.share < 0 && !(zo.imag() - close.Xo_corrected_plus_minus <= xo_of_no_share);
     const double phase_over_group = contradicts ? kUnknown : taken.phase_over_group;
     close.dispersion_a = contradicts ? kUnknown : taken.a;
     // Taken as none, the share may still be as large as the most negative
     // Xo within its ± gives: the ratio may lie anywhere up to that.
     double none_taken = 0;
     if (taken.share < 0 && !contradicts) {
-        const double most = SkinShare(zo.real(), zo.imag() - close.Xo_corrected_plus_minus,
-                                      tan_delta);
+        const double most =
+            SkinShare(zo.real(), zo.imag() - close.Xo_corrected_plus_minus, tan_delta);
         none_taken = std::isfinite(most) && most > 0
                          ? std::fabs(PhaseOverGroup(line, most * std::sqrt(line.f0)) - 1)
                          : 0;
@@ -996,8 +1060,8 @@ Closeness EstimateCloseness(const LineRecord& line, const Resolutions& resolutio
 
     // What the dispersion's model leaves of the correction from group to
     // phase (kDispersionLeft), and what the placement's correction leaves.
-    const double left = std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1),
-                                   placement_left, none_taken);
+    const double left =
+        std::hypot(kDispersionLeft * std::fabs(phase_over_group - 1), placement_left, none_taken);
     // The bridge readings move the ratio through the corrected Zo.
     const std::array<double, 4> ratio_per =
         PhaseOverGroupPerBridge(line, bias, tan_delta, phase_over_group);

@@ -20,6 +20,7 @@ enum class Placement {
     kBandMiddle,       // the middle of the band that shows the lowest R
     kFirstLowest,      // the first frequency that showed the lowest R (or |Z|)
     kImpedanceMiddle,  // the middle of the band that shows the lowest |Z|
+    kParabolaVertex,   // the vertex of a parabola through R readings around its lowest
 };
 
 // The resolution of each reading, in its own units, and where each
@@ -34,6 +35,17 @@ struct Resolutions {
     // above its lowest), MHz; 0 when the resonance was not read that way.
     double fn_band_mhz = 0;
     double fnplus2_band_mhz = 0;
+    // How far the finder's answer for fn and for fn+2 may lie from where its
+    // way places the resonance (95 %), when it was found from X on each side
+    // of its sign change or as a parabola's vertex, MHz; 0 otherwise. It
+    // takes the place of the display's error for that resonance.
+    double fn_found_mhz = 0;
+    double fnplus2_found_mhz = 0;
+    // For a parabola's vertex, how far its readings reach from their mean
+    // (the square root of their fourth moment over their second), MHz:
+    // it tells how far the vertex leans above R's lowest.
+    double fn_found_reach_mhz = 0;
+    double fnplus2_found_reach_mhz = 0;
     double bridge_r_ohm = 0.1;  // the bridge's resistance reading
     double dial = 0.1;          // the bridge's reactance dial
     double tape_ft = 0.1;       // the tape measure

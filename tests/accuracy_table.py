@@ -36,12 +36,17 @@ def rows():
                   cable.loss_db_per_100ft(got["tuned"]), got["db"]))
 
 
+# The rows the README's summary keeps: 50 ft read both ways, 10 ft at the
+# lowest R, 200 ft at 3.7 MHz, ladder line.
+SUMMARY = (0, 1, 3, 5, 10)
+
+
 def short_rows():
     """The README's summary: how far each figure the program prints lies
     from the model cable's own, in per cent."""
     yield "| cable | resonances read at | VF against the phase VF | Ro | loss |"
     yield "|---" * 5 + "|"
-    for row in ROWS:
+    for row in (ROWS[i] for i in SUMMARY):
         got = measure(row.readings())
         cable, f0 = row.cable, row.f0
         yield ("| %s at %g MHz | %s | %+.2f %% | %+.2f %% | %+.1f %% |"

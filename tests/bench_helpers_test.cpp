@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/cable_table.h"
 #include "analysis/cut_lengths.h"
@@ -46,11 +48,13 @@ TEST(MinimumFinder, BandMiddleIsTheLowestR)
 TEST(MinimumFinder, XCrossingByInterpolation)
 {
     // X = -0.585 ohm at 19.22 MHz and +0.388 at 19.26 MHz, to 0.001 ohm.
-    const Resonance found = FindXCrossing(19.22, -0.585, 19.26, 0.388, 1, 0.001);
+    const Resonance found = FindXCrossing(19.22, -0.585, 19.26, 0.388, 0.001, 0.01);
     EXPECT_EQ(found.refusal, FinderRefusal::kNone);
     EXPECT_NEAR(found.mhz, kXZero, 0.0002);
-    // 1 ohm of X over a slope of 24.3 ohm per MHz: about 0.02 MHz.
-    EXPECT_NEAR(found.plus_minus, 0.5 / 24.3, 0.006);
+    // Half a 0.001 ohm step of X on each reading over a slope of 24.3 ohm
+    // per MHz: the two together within about 0.03 kHz, the steps between
+    // them showing zero.
+    EXPECT_NEAR(found.plus_minus, 0.00002, 0.00001);
     EXPECT_EQ(FindXCrossing(19.20, -1.072, 19.22, -0.585, 1, 0.001).refusal,
               FinderRefusal::kSameSign);
     // Two readings at one frequency are refused as such, whatever their X.
@@ -69,9 +73,6 @@ TEST(MinimumFinder, ParabolaVertexOrWhyNot)
     const Resonance found = FindParabolaVertex(mhz, ohms, 5, 0.001, 0.001);
     EXPECT_EQ(found.refusal, FinderRefusal::kNone);
     EXPECT_NEAR(found.mhz, kLowestR, 0.03);
-    // Each R to half of a 1 ohm display step moves the vertex by 0.24 MHz
-    // over these five readings (a whole step would give 0.48).
-    EXPECT_NEAR(FindParabolaVertex(mhz, ohms, 5, 1, 0.001).plus_minus, 0.24, 0.02);
 
     struct Refused {
         const char* name;
@@ -94,6 +95,83 @@ TEST(MinimumFinder, ParabolaVertexOrWhyNot)
         EXPECT_EQ(FindParabolaVertex(c.f.data(), c.r.data(), c.f.size(), 0.1, 0.001).refusal, c.why)
             << c.name;
     EXPECT_STRNE(FinderRefusalText(FinderRefusal::kNotBracketed), "");
+}
+
+// The finder's own ± is what its way errs by, 20,000 times over.
+// X: the line's X rising through zero anywhere between the analyzer's
+// steps, read as the finder asks (the last step showing X below zero, the
+// first showing it above), on a display of its step: slow and fast slopes,
+// each spread over lines, 1 and 10 kHz steps (X near a shorted line's
+// series resonance is odd about its zero, as tan is: straight but for a
+// little curvature). The parabola: each R reading off anywhere within
+// half its display step. The answer lies within the ± 95 % of the time (93
+// to 97 %, far outside what chance gives).
+TEST(MinimumFinder, ItsPlusMinusCoversNinetyFivePerCent)
+{
+    std::mt19937_64 random(20261226);
+    std::uniform_real_distribution<double> within(-0.5, 0.5);
+    constexpr int kTries = 20000;
+    const struct {
+        double slope, curvature, x_step, f_step;  // ohm/MHz, ohm/MHz^2, ohm, MHz
+    } lines[] = {{24.3, 0, 1, 0.001}, {24.3, 3, 0.1, 0.001}, {97.3, -20, 0.1, 0.001},
+                 {97.3, 0, 1, 0.01},  {413.7, 0, 0.1, 0.01}, {5.1, 0, 0.1, 0.001}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(testing::Message() << l.slope << " ohm/MHz, " << l.x_step << " ohm, "
+                                        << l.f_step * 1000 << " kHz");
+        int covered = 0;
+        for (int i = 0; i < kTries; ++i) {
+            // Lines of slopes spread 40 % either way: how many steps show
+            // zero is not the same on each, as the ± takes it.
+            const double zero = 19.2 + (within(random) + 0.5) * l.f_step;
+            const double slope = l.slope * (1 + 0.8 * within(random));
+            const auto x = [&](double f) {
+                const double d = f - zero;
+                return slope * d + l.curvature * d * d;
+            };
+            const auto shown = [&](double f) { return std::round(x(f) / l.x_step) * l.x_step; };
+            double below = std::floor(zero / l.f_step) * l.f_step;
+            while (shown(below) >= 0)
+                below -= l.f_step;
+            double above = std::ceil(zero / l.f_step) * l.f_step;
+            while (shown(above) <= 0)
+                above += l.f_step;
+            const Resonance found =
+                FindXCrossing(below, shown(below), above, shown(above), l.x_step, l.f_step);
+            covered += found.refusal == FinderRefusal::kNone &&
+                       std::fabs(found.mhz - zero) <= found.plus_minus;
+        }
+        // With steps showing zero between the two, the reach is a sum, up to
+        // twice what the errors reach, as where they fall depends on how many
+        // steps show zero.
+        EXPECT_GE(covered / static_cast<double>(kTries), 0.93);
+    }
+    const struct {
+        const char* name;
+        std::vector<double> f, r;
+        double step;
+    } parabolas[] = {
+        {"5, 0.1 ohm", {18.6, 18.9, 19.1, 19.3, 19.6}, {5.958, 5.679, 5.638, 5.703, 6.004}, 0.1},
+        {"3, 0.01 ohm", {18.6, 19.1, 19.6}, {5.958, 5.638, 6.004}, 0.01},
+        {"9, 0.1 ohm",
+         {18.2, 18.4, 18.6, 18.9, 19.1, 19.3, 19.6, 19.8, 20.0},
+         {6.52, 6.21, 5.958, 5.679, 5.638, 5.703, 6.004, 6.3, 6.66},
+         0.1},
+    };
+    for (const auto& c : parabolas) {
+        SCOPED_TRACE(c.name);
+        const double exact = FindParabolaVertex(c.f.data(), c.r.data(), c.f.size(), c.step, 0).mhz;
+        int covered = 0;
+        for (int i = 0; i < kTries; ++i) {
+            std::vector<double> read = c.r;
+            for (double& r : read)
+                r += within(random) * c.step;
+            const Resonance found =
+                FindParabolaVertex(c.f.data(), read.data(), read.size(), c.step, 0.001);
+            covered += found.refusal == FinderRefusal::kNone &&
+                       std::fabs(found.mhz - exact) <= found.plus_minus;
+        }
+        EXPECT_NEAR(covered / static_cast<double>(kTries), 0.95, 0.02);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -154,8 +232,8 @@ LineRecord Measured(const std::string& answers)
 // quarter wave at 40 MHz 18 % short of the model cable's 1226 mm).
 TEST(CutVelocity, NoneFromReadingsThatDoNotFitAShortedLine)
 {
-    const LineRecord line = Measured(
-        "40.000\n32.489\n59.015\n\n\n\n50.100\n2.100\n50.900\n-28.300\n10\n5\n3.000\n");
+    const LineRecord line =
+        Measured("40.000\n32.489\n59.015\n\n\n\n50.100\n2.100\n50.900\n-28.300\n10\n5\n3.000\n");
     ASSERT_NEAR(line.n, 2.449, 0.001);
     const Resolutions resolutions;
     const Closeness close = EstimateCloseness(line, resolutions);
@@ -177,8 +255,8 @@ TEST(CutVelocity, NoFigureComesAndGoesWithTheSignOfAZero)
 {
     for (const char* r : {"49.5", "49.6", "49.7", "49.8", "50.0", "50.2"}) {
         SCOPED_TRACE(r);
-        const LineRecord line = Measured(std::string("20\n19.308\n25.841\n\n\n\n") + r +
-                                         "\n0\n" + r + "\n0\n50\n5\n7.287\n");
+        const LineRecord line = Measured(std::string("20\n19.308\n25.841\n\n\n\n") + r + "\n0\n" +
+                                         r + "\n0\n50\n5\n7.287\n");
         const Resolutions resolutions;
         const Closeness close = EstimateCloseness(line, resolutions);
         EXPECT_TRUE(std::isfinite(close.phase_velf) && std::isfinite(close.phase_velf_plus_minus));

@@ -91,7 +91,10 @@ class Accuracy(unittest.TestCase):
 
     def test_the_readme_is_short(self):
         # For the person at the bench; method, fits and tables live in docs/.
-        self.assertLessEqual(len((ROOT / "README.md").read_text().split()), 2000)
+        # What a reader sees: the comments (the installed copy's words, the
+        # markers of the blocks the tests make) are not read.
+        shown = re.sub(r"<!--.*?-->", " ", (ROOT / "README.md").read_text(), flags=re.S)
+        self.assertLessEqual(len(shown.split()), 2000)
 
 
 class ManualPage(Quotes):

@@ -17,7 +17,7 @@ import unittest
 from cable_model import Cable, Readings, ladder450, lmr400, rg58, rg213, rg6_foam
 from screens import Binary, run
 
-PLACEMENTS = {"x": 0, "middle": 1, "first": 2, "impedance": 3}
+PLACEMENTS = {"x": 0, "middle": 1, "first": 2, "impedance": 3, "parabola": 4}
 
 
 def answers(readings):
@@ -40,19 +40,32 @@ def answers(readings):
 def probe(requests):
     """The analysis probe's figures for each (resolutions, MHz list, answers)."""
     lines = []
-    for (frequency, r_step, placement, bridge, dial, tape, *bands), at, typed in requests:
-        # bands: the widths of the bands the finder was given for fn and fn+2.
-        lines.append("%r %r %d %r %r %r%s | %s | %s" % (
-            frequency, r_step, PLACEMENTS[placement], bridge, dial, tape,
-            "".join(" %r %r" % band for band in bands),
+    for (frequency, r_step, placement, bridge, dial, tape, *extra), at, typed in requests:
+        # extra: the widths of the bands the finder was given for fn and
+        # fn+2, then the finder's own ± for each ("found"), either as a pair
+        # or None; "plain" for the program's figures alone.
+        plain = "plain" in extra
+        extra = [e for e in extra if e != "plain"]
+        bands = extra[0] if extra else None
+        found = extra[1] if len(extra) > 1 else None
+        lines.append("%s%r %r %d %r %r %r%s%s | %s | %s" % (
+            "plain " if plain else "", frequency, r_step, PLACEMENTS[placement], bridge, dial,
+            tape, " %r %r" % bands if bands else "",
+            " found %r %r %r %r" % found if found else "",
             ",".join("%r" % mhz for mhz in at) or "1", "|".join(typed)))
+    return probe_lines(lines)
+
+
+def probe_lines(lines):
+    """The analysis probe's answer to each of its request lines."""
     done = subprocess.run([ARGS.probe], input="\n".join(lines) + "\n", capture_output=True,
-                          text=True, check=True, timeout=60)
+                          text=True, check=True, timeout=600)
     results = []
     for line in done.stdout.splitlines():
         figures = dict(pair.split("=", 1) for pair in line.split())
         for listed in ("phase_velf_at", "cut_velf_at", "cut_pm_at"):
-            figures[listed] = [float(v) for v in figures[listed].split(",")]
+            if listed in figures:
+                figures[listed] = [float(v) for v in figures[listed].split(",")]
         results.append({k: (float(v) if isinstance(v, str) else v) for k, v in figures.items()})
     return results
 

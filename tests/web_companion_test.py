@@ -349,8 +349,9 @@ class Companion(unittest.TestCase):
         self.assertTrue(any("phase velocity factor at f0: 0.6601 ±" in c for c in corrections),
                         corrections)
         # fn 19.308 MHz is 3 half waves of 50 ft: 2 x 50 x 19.308 / (3 x 983.571).
-        self.assertTrue(any("0.6543 at fn" in c and "Cut by this one" in c
-                            for c in corrections), corrections)
+        # Each with its own ±: fn+2's frequency error is a smaller share of it.
+        self.assertTrue(any("0.6543 ± 0.00062 at fn and 0.6567 ± 0.00063 at fn+2" in c and
+                            "Cut by this one" in c for c in corrections), corrections)
         self.assertTrue(any(c.startswith("fn read where X changes sign (as set); fn+2 read")
                             for c in corrections), corrections)
         # Each result is announced once, as it appears: the last one the loss.
@@ -554,8 +555,9 @@ class Companion(unittest.TestCase):
         self.assertLess(abs(-xo - cable.impedance(20).imag), spread + 0.0005, corrected)
         count = [c for c in corrections if c.startswith("From the count of half waves")]
         self.assertTrue(count, corrections)
-        at_fn = float(re.search(r"factor is (\d\.\d+) at fn", count[0]).group(1))
-        self.assertLess(abs(at_fn / cable.phase_vf(19.244055) - 1), 0.0005)
+        at_fn, at_fn_pm = map(float, re.search(r"factor is (\d\.\d+) ± (\d\.\d+) at fn",
+                                               count[0]).groups())
+        self.assertLess(abs(at_fn - cable.phase_vf(19.244055)), at_fn_pm + 0.00005, count)
         open_short = result["probes"]["after the run"]["openShort"]
         zo = float(re.search(r"Zo (\d+\.\d+)", open_short).group(1))
         self.assertLess(abs(zo / cable.impedance(20).real - 1), 0.005, open_short)

@@ -317,7 +317,7 @@ class HelpersSayWhy(Scenarios):
                          # to the digits its ± has, not rounded to the kHz.
                          {"fill": {"#x-f1": "19.244", "#x-x1": "-1", "#x-f2": "19.245",
                                    "#x-x2": "2"}},
-                         {"until": "#finder-result", "text": "Type 19.2443 MHz"},
+                         {"until": "#finder-result", "text": "Type 19.24433 MHz"},
                          {"click": 'input[name="finder-how"][value="parabola"]'},
                          {"fill": {"#r-points": "18.6 5,958\n18.9 5.679\n19.1 5.638"}},
                          {"until": "#finder-result", "text": "Line 1, r: use a point"},

@@ -117,9 +117,10 @@ export function readRecord(record, ended) {
 // where each resonance was read ({fn, fnplus2}: placement names; bands, the
 // width in MHz of the band the finder was given for each it placed;
 // fromSweep, the ± of each answer typed from the sweep files, by field
-// name). The inputs go by the contract's names: one it names that is not
+// name; found, for each the finder found from X or as a parabola's vertex,
+// {plusMinus, reach}: its own ± and its readings' reach, MHz). The inputs go by the contract's names: one it names that is not
 // given here is a fault, said at once.
-export function closeness(resolutions, placements, bands = {}, fromSweep = {}) {
+export function closeness(resolutions, placements, bands = {}, fromSweep = {}, found = {}) {
     const given = {
         frequency_mhz: resolutions.frequency_khz / 1000,
         r_display_ohm: resolutions.r_display_ohm,
@@ -127,6 +128,10 @@ export function closeness(resolutions, placements, bands = {}, fromSweep = {}) {
         fnplus2_placement: enumValue('placement', placements.fnplus2),
         fn_band_mhz: bands.fn || 0,
         fnplus2_band_mhz: bands.fnplus2 || 0,
+        fn_found_mhz: (found.fn || {}).plusMinus || 0,
+        fnplus2_found_mhz: (found.fnplus2 || {}).plusMinus || 0,
+        fn_found_reach_mhz: (found.fn || {}).reach || 0,
+        fnplus2_found_reach_mhz: (found.fnplus2 || {}).reach || 0,
         bridge_r_ohm: resolutions.bridge_r_ohm,
         dial: resolutions.dial,
         tape_ft: resolutions.tape_ft,
@@ -159,7 +164,8 @@ export function closeness(resolutions, placements, bands = {}, fromSweep = {}) {
         count: {doubt: doubtNames[out['count.doubt']],
             why: contract.count_doubt_words[out['count.doubt']],
             halfWaves: out['count.half_waves'], atFn: out['count.at_fn'],
-            atFnplus2: out['count.at_fnplus2'], plusMinus: out['count.plus_minus']},
+            atFnplus2: out['count.at_fnplus2'], plusMinus: out['count.plus_minus'],
+            plusMinusFnplus2: out['count.plus_minus_fnplus2']},
         dispersionKnown: out['dispersion.known'] === 1,
         dispersionFromCount: out['dispersion.from_count'] === 1,
         phaseVelfAtF0: out.phase_velf_at_f0,
@@ -192,7 +198,7 @@ export function find(way, readings, points, displayStep, frequencyStep) {
     const [a, b, c, d] = readings.concat([0, 0, 0, 0]);
     const out = outputs('find', module._coaxzo_find(enumValue('finder_way', way), a, b, c, d,
         Math.min(points.length, most), displayStep, frequencyStep));
-    return {mhz: out.mhz, plusMinus: out.plus_minus,
+    return {mhz: out.mhz, plusMinus: out.plus_minus, reach: out.reach,
         refusal: contract.refusal_words[out.refusal]};
 }
 

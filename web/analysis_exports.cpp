@@ -72,7 +72,7 @@ LineRecord scratch;
 Placement PlacementOf(double value)
 {
     const int at = static_cast<int>(value);
-    return at >= 0 && at <= static_cast<int>(Placement::kImpedanceMiddle) && at == value
+    return at >= 0 && at <= static_cast<int>(Placement::kParabolaVertex) && at == value
                ? static_cast<Placement>(at)
                : Placement::kXSignChange;
 }
@@ -117,6 +117,10 @@ const std::pair<const char*, SetInput> kClosenessInputs[] = {
     {"fnplus2_placement", [](Resolutions& r, double v) { r.fnplus2_placement = PlacementOf(v); }},
     {"fn_band_mhz", [](Resolutions& r, double v) { r.fn_band_mhz = v; }},
     {"fnplus2_band_mhz", [](Resolutions& r, double v) { r.fnplus2_band_mhz = v; }},
+    {"fn_found_mhz", [](Resolutions& r, double v) { r.fn_found_mhz = v; }},
+    {"fnplus2_found_mhz", [](Resolutions& r, double v) { r.fnplus2_found_mhz = v; }},
+    {"fn_found_reach_mhz", [](Resolutions& r, double v) { r.fn_found_reach_mhz = v; }},
+    {"fnplus2_found_reach_mhz", [](Resolutions& r, double v) { r.fnplus2_found_reach_mhz = v; }},
     {"bridge_r_ohm", [](Resolutions& r, double v) { r.bridge_r_ohm = v; }},
     {"dial", [](Resolutions& r, double v) { r.dial = v; }},
     {"tape_ft", [](Resolutions& r, double v) { r.tape_ft = v; }},
@@ -170,6 +174,7 @@ void WriteCloseness(const Resolutions& resolutions, std::string* names)
     Put(out, "count.at_fn", count.at_fn);
     Put(out, "count.at_fnplus2", count.at_fnplus2);
     Put(out, "count.plus_minus", count.plus_minus);
+    Put(out, "count.plus_minus_fnplus2", count.plus_minus_fnplus2);
     const Dispersion fit = FitDispersion(scratch, resolutions, close, count);
     last_cut = {scratch, resolutions, close, count, fit};
     Put(out, "dispersion.known", fit.known ? 1 : 0);
@@ -230,6 +235,7 @@ void WriteFind(FinderWay way, const double* a, int count, double display_step,
     Put(out, "mhz", found.mhz);
     Put(out, "plus_minus", found.plus_minus);
     Put(out, "refusal", static_cast<double>(found.refusal));
+    Put(out, "reach", found.reach);
 }
 
 Outputs cut_out;
@@ -356,7 +362,8 @@ std::string ContractText()
     WriteCableFigures(-1, 10, &names);
     outputs("cable", false);
     text += "},\"enums\":{\"placement\":" +
-            EnumObject({"x_sign_change", "band_middle", "first_lowest", "impedance_middle"}) +
+            EnumObject({"x_sign_change", "band_middle", "first_lowest", "impedance_middle",
+                        "parabola_vertex"}) +
             ",\"count_doubt\":" +
             EnumObject({"sure", "not_near_even", "spread_too_wide", "placement", "unknown"}) +
             ",\"cut_kind\":" +

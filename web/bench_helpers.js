@@ -18,7 +18,7 @@ const WAY_WORDS = {
 };
 // Where the finder's way places the resonance it types.
 const WAY_PLACEMENTS = {band_middle: 'band_middle', x_crossing: 'x_sign_change',
-    parabola: 'band_middle'};
+    parabola: 'parabola_vertex'};
 const CUT_NAMES = {quarter_wave: 'λ/4', half_wave: 'λ/2'};
 const COUNT_LABELS = {quarter_waves: 'n (quarter waves)', degrees: 'D (degrees)',
     wavelengths: 'N (wavelengths)'};
@@ -33,6 +33,8 @@ function freshState() {
         finder: [],        // what the finder typed, for the report
         typed: {},         // fn, fnplus2: the placement of what the finder typed
         bands: {},         // fn, fnplus2: the band's width, MHz, when typed from its edges
+        foundSpread: null, // what the finder found from X or a parabola: {plusMinus, reach}, MHz
+        spreads: {},       // fn, fnplus2: that, when it typed them so
         cut: null,
         identify: null,
         record: null,      // the run's record as the panel last read it
@@ -105,6 +107,7 @@ function findNow() {
     const result = $('finder-result');
     state.found = null;
     state.foundBand = null;
+    state.foundSpread = null;
     $('finder-type').disabled = true;
     const typed = finderReadings(way);
     if (typed === null || typed.why) {
@@ -125,6 +128,7 @@ function findNow() {
         // To the digits its ± has: X's zero interpolated between two
         // readings 1 kHz apart lies well inside the kHz.
         state.found = format(found.mhz, digitsFor(found.plusMinus));
+        state.foundSpread = {plusMinus: found.plusMinus, reach: found.reach};
     }
     result.textContent = 'Type ' + state.found + ' MHz (± ' + formatSpread(found.plusMinus) +
         ' MHz)';
@@ -156,6 +160,12 @@ function typeIt() {
             state.bands[key] = state.foundBand;
         } else {
             delete state.bands[key];
+        }
+        // From X or a parabola, its own ± takes the display's place.
+        if (state.foundSpread !== null) {
+            state.spreads[key] = state.foundSpread;
+        } else {
+            delete state.spreads[key];
         }
     }
     typeAnswer(state.found);
@@ -203,7 +213,7 @@ function prefillCut() {
 
 // The velocity factor to cut by at mhz and its ±: what the box holds when
 // typed in (no ±); when it holds the measurement's, the measurement's
-// carried to mhz by the cable's dispersion (the analysis adds a tenth of
+// carried to mhz by the cable's dispersion (the analysis adds a share of
 // the move to its ± for the model), with words saying so.
 function cutVelf(typed, mhz) {
     const record = state.record;
@@ -366,7 +376,8 @@ export function update(record, close, ended) {
 }
 
 // Which resonances the finder typed, by the placement of its way.
-export const typedBy = () => ({...state.typed, bands: {...state.bands}});
+export const typedBy = () => ({...state.typed, bands: {...state.bands},
+    found: {...state.spreads}});
 
 // What the helpers found, for the report and the history.
 export function findings() {

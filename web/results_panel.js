@@ -95,6 +95,7 @@ const PLACEMENT_WORDS = {
     band_middle: 'at the middle of the band of lowest R',
     impedance_middle: 'at the middle of the band of lowest |Z|',
     first_lowest: 'at the first lowest R or |Z| reading',
+    parabola_vertex: 'at the vertex of a parabola through R readings',
 };
 
 // How each resonance was read: by the finder's way when it typed it, else
@@ -147,10 +148,11 @@ function corrections(results, close, placements) {
     if (have('velf') && close.count.doubt === 'sure') {
         said.push('From the count of half waves (fn is ' + close.count.halfWaves +
             ' half waves long, fn+2 ' + (close.count.halfWaves + 1) + '): the phase velocity ' +
-            'factor is ' + format(close.count.atFn, 4) + ' at fn and ' +
-            format(close.count.atFnplus2, 4) + ' at fn+2, ± ' +
-            formatSpread(close.count.plusMinus) + ', from the frequency itself rather than ' +
-            'the spacing of two. Cut by this one.');
+            'factor is ' + plusMinus(format(close.count.atFn, 4),
+            formatSpread(close.count.plusMinus)) + ' at fn and ' +
+            plusMinus(format(close.count.atFnplus2, 4),
+                formatSpread(close.count.plusMinusFnplus2)) + ' at fn+2, from the frequency ' +
+            'itself rather than the spacing of two. Cut by this one.');
     } else if (have('velf') && close.count.why) {
         said.push('No velocity factor from the count of half waves: ' + close.count.why + '.');
     }
@@ -200,7 +202,7 @@ export function describe(record, target, typed = {}) {
     const placed = (field) => typed[field] || (fromSweep[field] ? 'x_sign_change' :
         settings.placement);
     const placements = {fn: placed('fn'), fnplus2: placed('fnplus2')};
-    const close = closeness(settings, placements, typed.bands, fromSweep);
+    const close = closeness(settings, placements, typed.bands, fromSweep, typed.found);
     const {readings, results} = readingsAndResults(record, close, placements);
     const said = corrections(results, close, placements);
     if (record.known('fn')) {
