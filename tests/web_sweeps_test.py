@@ -22,7 +22,9 @@ import unittest
 from cable_model import rg58
 from screens import Binary
 from sweep_resonances_test import ModelSweep
-from web_page_test import ENTER, F0, FN, FN2, in_page
+from web_page_test import ENTER, F0, FN, FN2, SCENARIOS, in_page
+
+WHOLE = SCENARIOS["whole measurement"]
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 EXAMPLES = ROOT / "examples"
@@ -151,6 +153,21 @@ class SweepFiles(unittest.TestCase):
                 {"click": "#sweep-type"}, {"wait": FN2}, {"sweeps": "fn sent"},
                 {"click": "#sweep-plot"}, {"sweeps": "cursor"}, {"press": ["ArrowRight"] * 3},
                 {"sweeps": "right"}, {"press": ["ArrowLeft"]}, {"sweeps": "left"}],
+            # The sweeps loaded, the answers typed by hand with the bridge's
+            # dial read 5 off at both frequencies: the corrected Xo and the
+            # open/short's lie far apart, and the page says so.
+            "a dial misread": [
+                {"wait": F0}, {"upload": {box: str(EXAMPLES / name) for box, name in (
+                    ("#sweep-shorted", "rg58_50ft_short.s1p"),
+                    ("#sweep-open", "rg58_50ft_open.s1p"),
+                    ("#sweep-terminated", "rg58_50ft_50ohm.s1p"))}}] + [
+                {"until": box + "-said", "text": "points"}
+                for box in ("#sweep-shorted", "#sweep-open", "#sweep-terminated")] + [
+                {"fill": {"#sweep-feet": "50", "#sweep-waves": "5"}}, {"click": "#console"}] + [
+                {"keys": {"-6.924\n": "-1.924\n", "-16.917\n": "-11.917\n"}.get(
+                    step["keys"], step["keys"])} if "keys" in step else step
+                for step in WHOLE if "check" not in step] + [
+                {"until": "#sweep-open-short", "text": "disagree"}, {"sweeps": "misread"}],
             "after a slip": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
                 {"until": "#sweep-shorted-said", "text": "points"},
@@ -225,6 +242,12 @@ class SweepFiles(unittest.TestCase):
                 self.assertIn("Still in use: rg58_50ft_short.s1p: 401 points", said)
                 self.assertTrue(probes[probe]["plotShown"])
                 self.assertEqual(len(probes[probe]["resonances"]), 6)
+
+    def test_two_estimates_that_disagree_are_said_to(self):
+        said = self.result("a dial misread")["probes"]["misread"]["openShort"]
+        self.assertRegex(said, r"The open/short's Xo and the corrected one disagree: "
+                               r"0\.\d{3} ohm apart, \d+\.\d times what they may be off "
+                               r"together\. Check the resistor")
 
     def test_an_open_sweep_in_the_shorted_box_is_named(self):
         swapped = self.result("open in the shorted box")["probes"]["swapped"]

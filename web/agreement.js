@@ -14,3 +14,20 @@ export function disagreement(a, aPlusMinus, b, bPlusMinus) {
     const apart = Math.abs(a - b);
     return apart > together ? {fraction: apart / Math.abs(a), times: apart / together} : null;
 }
+
+// The corrected figures the panel shows against the open/short method's
+// from the sweeps, each pair given as [panel, its ±, open/short, its ±]:
+// those that lie more than their ± together apart, as {figure, panel,
+// openShort, apart (open/short less panel), times}. Ro corrected has no ±
+// of its own and is not judged.
+export function openShortDisagreements(pairs) {
+    const found = [];
+    for (const [figure, [panel, panelPlusMinus, openShort, openShortPlusMinus]] of
+        Object.entries(pairs)) {
+        const apart = disagreement(panel, panelPlusMinus, openShort, openShortPlusMinus);
+        if (apart !== null) {
+            found.push({figure, panel, openShort, apart: openShort - panel, times: apart.times});
+        }
+    }
+    return found;
+}

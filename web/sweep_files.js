@@ -14,6 +14,7 @@ import {
 import {
     askedNow, boxesFor, farEndWords, MOST_FILE_BYTES, portsOf, tooLargeWords,
 } from './sweep_rules.js';
+import {openShortDisagreements} from './agreement.js';
 import {csvText, frequencySpread, typedNumber} from './formatting.js';
 import {download} from './report.js';
 import {focusConsole, sendAnswer} from './console_screen.js';
@@ -398,6 +399,22 @@ function crossCheck(series) {
     if (close !== null && Number.isFinite(close.phaseVelf) && close.phaseVelf > 0) {
         against += ' The phase velocity factor at f0, ' + format(close.phaseVelf, 4) + ' (' +
             apart(near.phase_velf, close.phaseVelf) + ').';
+    }
+    // Two estimates of one figure that lie further apart than both may be
+    // off: one of the readings behind them is off.
+    if (close !== null) {
+        const words = {xo: ['Xo', 'ohm', 3], phase_velf: ['the phase velocity factor', '', 4]};
+        for (const {figure, apart: by, times} of openShortDisagreements({
+            xo: [close.xoCorrected, close.xoCorrectedPlusMinus, near.xo, near.xo_plus_minus],
+            phase_velf: [close.phaseVelf, close.phaseVelfPlusMinus, near.phase_velf,
+                near.velf_plus_minus]})) {
+            const [name, unit, decimals] = words[figure];
+            against += ' The open/short\'s ' + name + ' and the corrected one disagree: ' +
+                format(Math.abs(by), decimals) + (unit ? ' ' + unit : '') + ' apart, ' +
+                format(times, 1) + ' times what they may be off together. Check the ' +
+                'resistor and its connection, the bridge\'s dial, the length typed, and that ' +
+                'every sweep is of this cable.';
+        }
     }
     const floss = record !== null && record.known('floss') ? record.values.floss : NaN;
     const atLoss = floss > 0 ? fitAt(floss) : null;

@@ -7,7 +7,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 
-import {disagreement} from '../../web/agreement.js';
+import {disagreement, openShortDisagreements} from '../../web/agreement.js';
 import {answerWarning, readNumber} from '../../web/answer_check.js';
 import {boxValue, readingLines, RULES} from '../../web/box_rules.js';
 import {chooseSize, screenOf} from '../../web/console_fit.js';
@@ -369,6 +369,20 @@ describe('two estimates of one figure', () => {
         assert.equal(disagreement(0.6601, 0.00063, 0.6595, 0.00062), null);
         assert.equal(disagreement(0.6601, NaN, 0.6544, 0.00062), null);
         assert.equal(disagreement(0.6601, 0, 0.6601, 0), null);
+    });
+    test('the open/short against the corrected figures: each pair judged by its own ±', () => {
+        // The example sweeps: Xo -0.583 ± 0.006 against -0.571 ± 0.0021
+        // agree within 0.0064; a bridge dial read 5 off moves Xo by 0.25.
+        assert.deepEqual(openShortDisagreements({
+            xo: [-0.571, 0.0021, -0.575, 0.006], phase_velf: [0.6522, 0.0006, 0.6525, 0.0004],
+        }), []);
+        const found = openShortDisagreements({
+            xo: [-0.821, 0.0021, -0.575, 0.006], phase_velf: [0.6522, 0.0006, NaN, 0.0004],
+        });
+        assert.equal(found.length, 1);
+        assert.equal(found[0].figure, 'xo');
+        assert.ok(Math.abs(found[0].apart - 0.246) < 1e-9);
+        assert.ok(Math.abs(found[0].times - 0.246 / Math.hypot(0.0021, 0.006)) < 1e-9);
     });
 });
 
