@@ -282,6 +282,11 @@ double LowestROffset(const LineRecord& line, double mhz, int k, double tan_delta
     const LocalOffsets model = OffsetsOnModel(line, mhz, k, false, tan_delta);
     if (std::isfinite(model.lowest_r))
         return model.lowest_r;
+    return LowestROffsetRule(line, mhz, k);
+}
+
+double LowestROffsetRule(const LineRecord& line, double mhz, int k)
+{
     const double number = static_cast<double>(k);
     double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
     if (!std::isfinite(alpha_l) || alpha_l < 0)

@@ -150,6 +150,11 @@ double LowestROffset(const LineRecord& line, double mhz, int k);
 // The same over a dielectric of loss tangent tan_delta.
 double LowestROffset(const LineRecord& line, double mhz, int k, double tan_delta);
 
+// The rule fitted to the model cables that LowestROffset falls back on
+// where its model of the line cannot be worked out: c f / k^2, within
+// 2.7 % of the model cables' offsets.
+double LowestROffsetRule(const LineRecord& line, double mhz, int k);
+
 // An error spread evenly over centre ± half with probability weight; a
 // mixture of them is one error that may fall in any of its pieces.
 struct Piece {
