@@ -84,6 +84,15 @@ class PartsResetWithTheRun(Scenarios):
                 {"click": "#console"}, {"press": ["ArrowUp", "ArrowUp"]},
                 {"check": "recalled"}],
             # The analysis held back: the helpers are asked first.
+            # A whole run announced its results; a new one announces its
+            # own as they appear, those of the same name among them.
+            "announced anew": WHOLE + [
+                {"ended": True}, {"click": "#again"}, {"wait": F0}, {"keys": "15\n"},
+                {"wait": ENTER}, {"keys": "\n"}, {"wait": FN}, {"keys": "13.066\n"},
+                {"wait": FN2}, {"keys": "19.599\n"}, {"wait": "valid."},
+                {"until": "#announce", "text": "Quarter wavelengths"},
+                {"evaluate": "document.getElementById('announce').textContent",
+                 "as": "announced"}],
             "before the analysis": {"hold": True, "steps": TO_FN + [
                 {"fill": {"#band-low": "18.273", "#band-high": "19.919",
                           "#cut-velf": "0.66", "#cut-mhz": "14.2"}},
@@ -104,6 +113,11 @@ class PartsResetWithTheRun(Scenarios):
                 {"visible": "19.096", "as": "typed"}]},
         }
         cls.page = in_page(scenarios, PAGE)
+
+    def test_a_new_run_announces_its_own_results(self):
+        announced = self.result("announced anew")["probes"]["announced"]
+        self.assertIn("Quarter wavelengths", announced)
+        self.assertNotIn("dB per 100 ft", announced)
 
     def test_a_new_run_keeps_nothing_of_the_last_ones_helpers(self):
         probes = self.result("two runs")["probes"]
