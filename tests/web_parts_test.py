@@ -164,6 +164,18 @@ class ASlipCostsOneAnswer(Scenarios):
     @classmethod
     def setUpClass(cls):
         scenarios = {
+            # The slip kept on purpose: retyped up to it, it is sent as it
+            # was, its warning not holding the retyping back.
+            "up to the slip": TO_LENGTH + [
+                {"idle": True}, {"keys": "fifty\n"}, {"past warning": True},
+                {"wait": "The Velocity Factor = 0.0000"}, {"wait": ENTER},
+                {"click": "#end-input"}, {"click": "#end-input-yes"}, {"ended": True},
+                {"evaluate": "(() => { const s = document.getElementById('retype-upto');"
+                             " s.selectedIndex = Array.from(s.options).findIndex((o) =>"
+                             " o.textContent.includes('. fifty · ')); return s.value; })()",
+                 "as": "chosen"},
+                {"click": "#retype-start"}, {"wait": "The Velocity Factor = 0.0000"},
+                {"idle": True}, {"check": "retyped"}],
             "fifty feet": TO_LENGTH + [
                 {"idle": True}, {"keys": "fifty\n"}, {"quiet": 300},
                 {"check": "held back"}, {"helpers": "warned"},
@@ -209,6 +221,11 @@ class ASlipCostsOneAnswer(Scenarios):
     def test_a_resonance_on_the_wrong_side_of_f0_is_said_before_it_is_sent(self):
         probes = self.result("fn+2 below f0")["probes"]
         self.assertIn("fn+2 must lie above f0, 20 MHz", probes["warning"])
+
+    def test_a_slip_kept_on_purpose_is_retyped_as_it_was(self):
+        result = self.result("up to the slip")
+        self.assertTrue(any("The Velocity Factor = 0.0000" in row
+                            for row in result["checks"]["retyped"]))
 
     def test_the_length_typed_again_after_a_slip(self):
         result = self.result("fifty feet")

@@ -17,7 +17,7 @@ import {
     reset as resetScreen, scheduleFit, screenRows, typeKeys,
 } from './console_screen.js';
 import {CONTROL} from './keys.js';
-import {firstChoice, retypeLabel} from './retype_list.js';
+import {firstChoice, keysFor, retypeLabel} from './retype_list.js';
 import {cutShort, keep, keptAnswers, onRetype, show as showHistory} from './history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
 import {entryOf, fileName, saveReport} from './report.js';
@@ -125,8 +125,23 @@ function expecting() {
     return {kind: 'number'};
 }
 
+// True while a kept answer (or one Type all works out) is being typed: it
+// is sent as it was, warned of or not, so that a slip kept on purpose does
+// not hold the retyping back.
+let typingKept = false;
+
+// Types keys as a kept answer.
+function typeKept(keys) {
+    typingKept = true;
+    try {
+        typeKeys(keys);
+    } finally {
+        typingKept = false;
+    }
+}
+
 onKeys({
-    check: (answer) => (retyping.length > 0 || typingFrom !== null ? '' :
+    check: (answer) => (typingKept || retyping.length > 0 || typingFrom !== null ? '' :
         answerWarning(answer, expecting().kind, expecting().f0)),
     warn: (words) => {
         $('answer-warning').textContent = words === '' ? '' :
@@ -146,14 +161,13 @@ function typeNextKept() {
         return;
     }
     if (retyping.length > 0) {
-        const {answer, end} = retyping.shift();
-        typeKeys(answer + (end === '\n' ? CONTROL.ENTER : CONTROL.END_OF_INPUT));
+        typeKept(keysFor(retyping.shift()));
     } else if (typingFrom !== null) {
         const answer = typingFrom();
         if (answer === null) {
             typingFrom = null;
         } else {
-            typeKeys(answer + CONTROL.ENTER);
+            typeKept(answer + CONTROL.ENTER);
         }
     }
 }

@@ -1,5 +1,7 @@
 // The list a run's answers are offered in, to type again up to one: what
-// each entry says, and which is chosen at first.
+// each entry says, which is chosen at first, and the keys that type one
+// again as it was typed.
+import {CONTROL} from './keys.js';
 
 // How many characters of the question an entry keeps at most.
 const QUESTION_ROOM = 40;
@@ -38,4 +40,11 @@ export function retypeLabel(index, {prompt, answer, end}) {
 // on to its end or was cut by a slip, as the last is most often the slip.
 export function firstChoice(count) {
     return Math.max(0, count - 2);
+}
+
+// The keys that type a kept answer again: its text, and ENTER, or the end
+// of input where that is what ended it, so that a run ended so ends so
+// again.
+export function keysFor({answer, end}) {
+    return answer + (end === '\n' ? CONTROL.ENTER : CONTROL.END_OF_INPUT);
 }

@@ -19,7 +19,7 @@ import {
 import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/line_editor.js';
 import {rowsText} from '../../web/line_wrap.js';
-import {firstChoice, retypeLabel} from '../../web/retype_list.js';
+import {firstChoice, keysFor, retypeLabel} from '../../web/retype_list.js';
 import {linkModules} from '../../web/link_modules.mjs';
 import {drawnPoints, niceTicks, tickLabel} from '../../web/sweep_plot.js';
 import {
@@ -403,6 +403,11 @@ describe('the list of answers to type again', () => {
             assert.equal(retypeLabel(index, typed), label);
             assert.ok(label.length <= 60, label);
         }
+    });
+    test('each answer typed again as it ended: ENTER, or the end of input', () => {
+        assert.equal(keysFor({answer: '19.308', end: '\n'}), '19.308' + CONTROL.ENTER);
+        assert.equal(keysFor({answer: '5', end: ''}), '5' + CONTROL.END_OF_INPUT);
+        assert.equal(keysFor({answer: '', end: ''}), CONTROL.END_OF_INPUT);
     });
     test('all but the last answer is chosen at first', () => {
         assert.deepEqual([0, 1, 2, 11].map(firstChoice), [0, 0, 0, 9]);
