@@ -496,8 +496,8 @@ def exceptions_text(full):
     for (short, long), cells in by_reason.items():
         low = min(cell[5] for cell in cells)
         if not full:
-            lines.append("- %s: %d cells, %.0f %% covered at the least." % (
-                short[0].upper() + short[1:], len(cells), 100 * low))
+            lines.append("- %s: %d cell%s, %.0f %% covered at the least." % (
+                short[0].upper() + short[1:], len(cells), "s" * (len(cells) > 1), 100 * low))
             continue
         lines.append("- %s%s:" % (long[0].upper(), long[1:]))
         for name, placement, step_mhz, step_ohm, figure, covered, ratio in cells:
