@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/fitted_rules.h"
 #include "analysis/sweep_analysis.h"
 #include "measurement/physical_constants.h"
 
@@ -28,9 +29,8 @@ constexpr double kMostOffEven = 0.25;
 constexpr double kWidestCount = 0.5;
 
 // What the skin-effect dispersion leaves of the move it makes from f0, as
-// a share of it: against the model cables (skin effect and dielectric
-// loss), carried a decade down or an octave up.
-constexpr double kDispersionModelLeft = 0.02;
+// a share of it (see fitted_rules.h).
+constexpr double kDispersionModelLeft = fitted::Dispersion::kCarried;
 
 }  // namespace
 

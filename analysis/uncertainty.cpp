@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/fitted_rules.h"
 #include "analysis/zo_correction.h"
 #include "measurement/attenuation.h"
 #include "measurement/physical_constants.h"
@@ -231,7 +232,8 @@ LocalOffsets OffsetsOnModel(const LineRecord& line, double mhz, int k, bool read
     // alpha l (0.098 / k + 0.068 / k^2) of itself, smoothly: 2.2 % at the
     // first resonance of 200 ft, 0.25 % at the eighth of 50 ft. Made up for,
     // what is left is under a tenth of that.
-    offsets.lowest_r *= 1 + alpha_l * (0.098 / number + 0.068 / (number * number));
+    offsets.lowest_r *= 1 + alpha_l * (fitted::LowestRShortfall::kOverK / number +
+                                       fitted::LowestRShortfall::kOverKSquared / (number * number));
     return offsets;
 }
 
@@ -270,7 +272,7 @@ double ImpedanceOffset(const LineRecord& line, double mhz, double k)
 // does not rise exactly as the square root of frequency (stranding,
 // plating, copper-clad steel), so what the model fell short of them by
 // before its shortfall was made up for, 1.2 %, is kept in most part (1 %).
-constexpr double kLowestROwn = 0.010;
+constexpr double kLowestROwn = fitted::LowestRShortfall::kOwnKept;
 
 double LowestROffset(const LineRecord& line, double mhz, int k)
 {
@@ -291,8 +293,10 @@ double LowestROffsetRule(const LineRecord& line, double mhz, int k)
     double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
     if (!std::isfinite(alpha_l) || alpha_l < 0)
         alpha_l = 0;
-    const double share =
-        (0.0744 + 0.165 * alpha_l * alpha_l + 0.0093 / (number * number)) / (number * number);
+    using Rule = fitted::LowestRRule;
+    const double share = (Rule::kConstant + Rule::kLossSquared * alpha_l * alpha_l +
+                          Rule::kOverKSquared / (number * number)) /
+                         (number * number);
     return share * mhz / (1 - share);  // mhz = X's zero (1 - share)
 }
 
@@ -623,16 +627,18 @@ double KnownBandLean(double w, double s, double alpha_l, double k, double mhz)
     if (!(k >= 1 && s > 0))
         return kUnknown;
     const double q = (kPi * w / s) * (kPi * w / s);
-    const double c = 0.0553 + 0.0453 * alpha_l - 0.1126 * alpha_l * alpha_l + 0.0219 / (k * k);
-    return c * q * mhz / (k * k * (1 + 0.4 * q));
+    using Lean = fitted::KnownBandLean;
+    const double c = Lean::kConstant + Lean::kLoss * alpha_l +
+                     Lean::kLossSquared * alpha_l * alpha_l + Lean::kOverKSquared / (k * k);
+    return c * q * mhz / (k * k * (1 + Lean::kQ * q));
 }
 
 // What KnownBandLean may leave of itself: 2.5 % on the model cables.
-constexpr double kKnownLeanLeft = 0.04;
+constexpr double kKnownLeanLeft = fitted::KnownBandLean::kLeft;
 
 // What it may leave of a parabola's lean, taken as a band's of the
 // readings' reach: the parabola's fit is a band's only to second order.
-constexpr double kVertexLeanLeft = 0.2;
+constexpr double kVertexLeanLeft = fitted::VertexLean::kLeft;
 
 }  // namespace
 
@@ -731,7 +737,9 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
         const double rmin = ResonanceResistance(line, mhz);
         const double k = std::round(mhz / s);
         const double loss = rmin / line.Ro;
-        const double rise = 0.0575 + 0.1 * loss * loss + 0.012 / (k * k);
+        using Lean = fitted::HandBandLean;
+        const double rise =
+            Lean::kConstant + Lean::kLossSquared * loss * loss + Lean::kOverKSquared / (k * k);
         constexpr int kPlaces = 16;
         std::vector<double> leans;
         for (int place = 0; place < kPlaces; ++place) {
@@ -743,7 +751,7 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
                 piece.weight /= kPlaces;
                 error.display.push_back(piece);
             }
-            leans.push_back(rise * h * mhz / (k * k * rmin * (1 + 0.9 * h / rmin)));
+            leans.push_back(rise * h * mhz / (k * k * rmin * (1 + Lean::kH * h / rmin)));
         }
         if (placement == Placement::kBandMiddle && k >= 1 && std::isfinite(leans.back())) {
             for (double lean : leans)
@@ -808,8 +816,8 @@ PlacementDoubt BelowXZeroDoubt(const LineRecord& line, double mhz, int k, Placem
 {
     // A band's lean is the model cables' within 5 %; |Z|'s offset is the
     // third-order theory's.
-    constexpr double kLeanLeft = 0.05;
-    constexpr double kImpedanceLeft = 0.15;
+    constexpr double kLeanLeft = fitted::HandBandLean::kLeft;
+    constexpr double kImpedanceLeft = fitted::ImpedanceOffset::kLeft;
     switch (placement) {
         case Placement::kXSignChange:
             return {};
@@ -868,7 +876,7 @@ namespace {
 
 // What the dispersion's model leaves of the correction from group to phase
 // velocity, once the dielectric's share of Zo's angle is taken out.
-constexpr double kDispersionLeft = 0.003;
+constexpr double kDispersionLeft = fitted::Dispersion::kAtF0;
 
 // The corrected Zo and the dispersion it gives, for the resonances' spacing
 // reading high by placement_bias and a dielectric of loss tangent

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/fitted_rules.h"
 #include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
 #include "measurement/measurement_run.h"
@@ -321,7 +322,8 @@ TEST(Placement, LowestRAndImpedanceBelowXsZeroAsTheModelHasThem)
         const int k = ResonanceNumber(line);
         EXPECT_NEAR(LowestROffset(line, c.r_lowest, k), c.r_offset, c.within * c.r_offset)
             << line.Feet;
-        EXPECT_NEAR(LowestROffsetRule(line, c.r_lowest, k), c.r_offset, 0.027 * c.r_offset)
+        EXPECT_NEAR(LowestROffsetRule(line, c.r_lowest, k), c.r_offset,
+                    fitted::LowestRRule::kResidual * c.r_offset)
             << line.Feet;
         EXPECT_NEAR(BelowXZero(line, c.z_lowest, k, Placement::kImpedanceMiddle, Resolutions{}),
                     c.z_offset, 0.02 * c.z_offset)

@@ -1,0 +1,89 @@
+// The rules the closeness takes from the model cables (tests/cable_model.py:
+// a skin-effect conductor over a lossy dielectric, its loss fitted to each
+// cable's datasheet), in one place: for each, what it was fitted to, over
+// what domain, how closely it met the model cables there, and the margin
+// kept beyond that. The model cables of the domain are RG-58, RG-213, RG-6
+// foam, LMR-400 and 450 ohm ladder line, 10 to 200 ft, unless a rule says
+// otherwise. tests/closeness_coverage_test.py holds the ± built on them to
+// what the model cables do; the gtests hold each rule to the model's
+// figures at the cases they name.
+#pragma once
+
+namespace analysis::fitted {
+
+// How far R's lowest lies below X's zero near the k-th resonance, where the
+// line model cannot be worked out: share c / k^2 of X's zero, c = kConstant
+// + kLossSquared (alpha l)^2 + kOverKSquared / k^2, alpha l = R / Ro there.
+// Fitted over the first eight resonances; within kResidual of the model
+// cables' offsets.
+struct LowestRRule {
+    static constexpr double kConstant = 0.0744;
+    static constexpr double kLossSquared = 0.165;
+    static constexpr double kOverKSquared = 0.0093;
+    static constexpr double kResidual = 0.027;
+};
+
+// What the line model at one resonance falls short of the model cables'
+// R offset by, made up for: alpha l (kOverK / k + kOverKSquared / k^2) of
+// itself (2.2 % at the first resonance of 200 ft, 0.25 % at the eighth of
+// 50 ft); what is left is under a tenth of that. The model fell short by
+// up to 1.2 % before it was made up for; a real conductor's loss does not
+// rise exactly as the square root of frequency (stranding, plating,
+// copper-clad steel), so kOwnKept of the offset is kept as each
+// resonance's own doubt.
+struct LowestRShortfall {
+    static constexpr double kOverK = 0.098;
+    static constexpr double kOverKSquared = 0.068;
+    static constexpr double kOwnKept = 0.010;
+};
+
+// How far the middle of a band of lowest R of known half-width w leans
+// above R's lowest near the k-th resonance: c q f / (k^2 (1 + kQ q)),
+// q = (pi w / s)^2, c = kConstant + kLoss alpha l + kLossSquared (alpha l)^2
+// + kOverKSquared / k^2. Fitted over the first six resonances and bands
+// from 0.02 to 1 ohm above the lowest; within 2.5 %, kLeft kept.
+struct KnownBandLean {
+    static constexpr double kConstant = 0.0553;
+    static constexpr double kLoss = 0.0453;
+    static constexpr double kLossSquared = -0.1126;
+    static constexpr double kOverKSquared = 0.0219;
+    static constexpr double kQ = 0.4;
+    static constexpr double kLeft = 0.04;
+};
+
+// A parabola's vertex through R readings leans as a band's middle of the
+// readings' reach does, but only to second order: kLeft of that lean is
+// kept.
+struct VertexLean {
+    static constexpr double kLeft = 0.2;
+};
+
+// How far the middle of the band where the display shows R's lowest, typed
+// by hand, leans above that lowest: c h f / (k^2 Rmin (1 + kH h / Rmin)),
+// h how far above Rmin the display's next step lies, c = kConstant +
+// kLossSquared (alpha l)^2 + kOverKSquared / k^2. Fitted over the first
+// six resonances; within kLeft.
+struct HandBandLean {
+    static constexpr double kConstant = 0.0575;
+    static constexpr double kLossSquared = 0.1;
+    static constexpr double kOverKSquared = 0.012;
+    static constexpr double kH = 0.9;
+    static constexpr double kLeft = 0.05;
+};
+
+// How far |Z|'s lowest lies below X's zero, where the line model cannot be
+// worked out: the third-order theory's, kLeft of it kept as doubt.
+struct ImpedanceOffset {
+    static constexpr double kLeft = 0.15;
+};
+
+// What the skin-effect dispersion leaves: of the correction from group to
+// phase velocity at f0, once the dielectric's share of Zo's angle is taken
+// out (kAtF0); of the move it makes from f0 when carried a decade down or
+// an octave up (kCarried).
+struct Dispersion {
+    static constexpr double kAtF0 = 0.003;
+    static constexpr double kCarried = 0.02;
+};
+
+}  // namespace analysis::fitted
