@@ -672,37 +672,6 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
     }
     if (placement == Placement::kFirstLowest)
         return {{{1, 0, kUnknown}}, {}, kUnknown};
-    // Found by the finder from X on each side of zero, or as the vertex of a
-    // parabola through R readings: its own ±, and no band to lean.
-    const double found = FoundResonance(line, mhz, resolutions);
-    if (found > 0 && placement == Placement::kXSignChange) {
-        error.display = NormalError(found);
-        return error;
-    }
-    if (found > 0 && placement == Placement::kParabolaVertex) {
-        error.display = NormalError(found);
-        // R rises faster below its lowest than above it, so the parabola
-        // through readings about it leans above that lowest as a band's
-        // middle does, for a band as wide as the readings reach (their
-        // fourth moment over their second is its half-width's square).
-        const double s = line.fnplus2 - line.fn;
-        double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
-        if (!(alpha_l > 0 && alpha_l < 1))
-            alpha_l = 0;
-        const double reach = FoundReach(line, mhz, resolutions);
-        const double lean = KnownBandLean(reach, s, alpha_l, std::round(mhz / s), mhz);
-        if (reach > 0 && std::isfinite(lean) && lean > 0) {
-            error.shift = lean;
-            error.lean_known = true;
-            error.lean = {{1, 0, lean * kVertexLeanLeft}};
-        }
-        return error;
-    }
-    if (placement == Placement::kParabolaVertex) {
-        // A vertex with no ± given: within half a frequency step.
-        error.display = {{1, 0, resolutions.frequency_mhz / 2}};
-        return error;
-    }
     const double s = line.fnplus2 - line.fn;
     const double step = resolutions.frequency_mhz;
     const double ohms = resolutions.r_display_ohm;
@@ -713,6 +682,29 @@ ReadingError ResonanceError(const LineRecord& line, double mhz, Placement placem
     double alpha_l = ResonanceResistance(line, mhz) / line.Ro;
     if (!(alpha_l > 0 && alpha_l < 1))
         alpha_l = 0;
+    // Found by the finder from X on each side of zero: its own ±.
+    const double found = FoundResonance(line, mhz, resolutions);
+    if (found > 0 && placement == Placement::kXSignChange) {
+        error.display = NormalError(found);
+        return error;
+    }
+    if (placement == Placement::kParabolaVertex) {
+        // The vertex's own ± (with none given, within half a frequency
+        // step). R rises faster below its lowest than above it, so the
+        // parabola through readings about it leans above that lowest as a
+        // band's middle does, for a band as wide as the readings reach
+        // (their fourth moment over their second is its half-width's
+        // square).
+        error.display = found > 0 ? NormalError(found) : Mixture{{1, 0, step / 2}};
+        const double reach = FoundReach(line, mhz, resolutions);
+        const double lean = KnownBandLean(reach, s, alpha_l, std::round(mhz / s), mhz);
+        if (reach > 0 && std::isfinite(lean) && lean > 0) {
+            error.shift = lean;
+            error.lean_known = true;
+            error.lean = {{1, 0, lean * kVertexLeanLeft}};
+        }
+        return error;
+    }
     const double band = KnownBand(line, mhz, resolutions);
     if (placement == Placement::kXSignChange) {
         const double grip = std::cosh(std::atanh(alpha_l));

@@ -348,14 +348,10 @@ def ensemble(name, placement, step_mhz, step_ohm, samples=SAMPLES):
     return errors, refused
 
 
-def verdict(pairs):
-    """Coverage, the median of |error| / ±, and the count, over the cases
-    where a ± is shown; None when there are none."""
-    ratios = [abs(e) / pm if pm > 0 else math.inf for e, pm in pairs
-              if math.isfinite(pm) and math.isfinite(e)]
-    if not ratios:
-        return None
-    return sum(r <= 1 for r in ratios) / len(ratios), statistics.median(ratios), len(ratios)
+def ratios_of(pairs):
+    """|error| / ± over the cases where the page shows a ±."""
+    return [abs(e) / pm if pm > 0 else math.inf for e, pm in pairs
+            if math.isfinite(pm) and math.isfinite(e)]
 
 
 # Cells whose ± does not cover what it should, and why: (cable, placement,
@@ -407,8 +403,7 @@ def class_cells(name):
                 jobs, pool.map(ensemble_of_job, jobs)):
             refusals["%s %r %r" % (placement, step_mhz, step_ohm)] = refused
             for figure, pairs in errors.items():
-                ratios = [abs(e) / pm if pm > 0 else math.inf for e, pm in pairs
-                          if math.isfinite(pm) and math.isfinite(e)]
+                ratios = ratios_of(pairs)
                 if ratios:
                     cells["%s %r %r %s" % (placement, step_mhz, step_ohm, figure)] = ratios
     return {"cells": cells, "refused": refusals}
@@ -445,6 +440,7 @@ def kept(name, fresh=False):
 
 
 def cell_verdict(ratios):
+    """Coverage, the median of |error| / ±, and the count of a cell."""
     return sum(r <= 1 for r in ratios) / len(ratios), statistics.median(ratios), len(ratios)
 
 
