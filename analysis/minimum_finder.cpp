@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/uncertainty.h"
+#include "analysis/error_mixtures.h"
 
 namespace analysis {
 

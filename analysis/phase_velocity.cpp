@@ -13,7 +13,10 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/error_mixtures.h"
 #include "analysis/fitted_rules.h"
+#include "analysis/line_model.h"
+#include "analysis/placement.h"
 #include "analysis/sweep_analysis.h"
 #include "measurement/physical_constants.h"
 
@@ -47,11 +50,11 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     // n as it would be with both resonances read where X is zero: read at
     // R's lowest or a band's middle, they lie off it by what the placement
     // rules say, and n with them.
+    const ResonanceReading fn_read = ReadResonance(line, resolutions, false);
+    const ResonanceReading fnplus2_read = ReadResonance(line, resolutions, true);
     const int guess = ResonanceNumber(line);
-    const double fn_x =
-        line.fn + BelowXZero(line, line.fn, guess, resolutions.fn_placement, resolutions);
-    const double fnplus2_x = line.fnplus2 + BelowXZero(line, line.fnplus2, guess + 1,
-                                                       resolutions.fnplus2_placement, resolutions);
+    const double fn_x = line.fn + BelowXZero(line, fn_read, guess);
+    const double fnplus2_x = line.fnplus2 + BelowXZero(line, fnplus2_read, guess + 1);
     const double n_x = fnplus2_x > fn_x ? 2 * fn_x / (fnplus2_x - fn_x) : line.n;
     const double nearest = std::round(n_x / 2);
     count.half_waves = nearest >= 1 && nearest <= 1e6 ? static_cast<int>(nearest) : 0;
@@ -70,9 +73,8 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     // Read at the lowest R or |Z|, fn and fn+2 are moved up to where X is
     // zero.
     const int k = count.half_waves;
-    const double fn = line.fn + BelowXZero(line, line.fn, k, resolutions.fn_placement, resolutions);
-    const double fnplus2 = line.fnplus2 + BelowXZero(line, line.fnplus2, k + 1,
-                                                     resolutions.fnplus2_placement, resolutions);
+    const double fn = line.fn + BelowXZero(line, fn_read, k);
+    const double fnplus2 = line.fnplus2 + BelowXZero(line, fnplus2_read, k + 1);
     // X is zero a little past the whole number of half waves: there
     // Zo tanh(gamma l) = (Ro + j Xo)(alpha l + j delta), so delta, the phase
     // beyond k pi, is -Xo alpha l / Ro, alpha l being the lowest R over Ro
@@ -97,10 +99,11 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
     // a tenth of delta, and what a loss tangent half as large again moves
     // it by. Each resonance's own: fn+2's frequency error is its own, and
     // a fraction of a higher frequency.
-    const auto spread = [&](double mhz, double moved, int half_waves, Placement placement,
+    const auto spread = [&](const ResonanceReading& reading, double moved, int half_waves,
                             double past_there) {
-        const ReadingError error = ResonanceError(line, mhz, placement, resolutions);
-        const PlacementDoubt left = BelowXZeroDoubt(line, mhz, half_waves, placement, resolutions);
+        const double mhz = reading.mhz;
+        const ReadingError& error = reading.error;
+        const PlacementDoubt left = BelowXZeroDoubt(line, reading, half_waves, resolutions);
         const double placed = std::hypot(left.alike, left.own);
         const double dielectric =
             past_there - past(moved, half_waves, tan_delta * (1 + kLossTangentDoubt));
@@ -112,10 +115,9 @@ CountVelocity VelocityFromCount(const LineRecord& line, const Resolutions& resol
         errors.push_back(Scaled(error.display, 1 / mhz));
         return CoveringWidth(errors, 0, kCovered);
     };
-    count.plus_minus = count.at_fn * spread(line.fn, fn, k, resolutions.fn_placement, fn_past);
+    count.plus_minus = count.at_fn * spread(fn_read, fn, k, fn_past);
     count.plus_minus_fnplus2 =
-        count.at_fnplus2 * spread(line.fnplus2, fnplus2, k + 1, resolutions.fnplus2_placement,
-                                  past(fnplus2, k + 1, tan_delta));
+        count.at_fnplus2 * spread(fnplus2_read, fnplus2, k + 1, past(fnplus2, k + 1, tan_delta));
     return count;
 }
 

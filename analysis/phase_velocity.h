@@ -6,7 +6,7 @@
 // printed or stored.
 #pragma once
 
-#include "analysis/uncertainty.h"
+#include "analysis/closeness.h"
 #include "measurement/line_record.h"
 
 namespace analysis {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/uncertainty.h"
+#include "analysis/line_model.h"
 #include "measurement/physical_constants.h"
 
 namespace analysis {

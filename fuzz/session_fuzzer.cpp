@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/closeness.h"
 #include "analysis/phase_velocity.h"
-#include "analysis/uncertainty.h"
 #include "console/console.h"
 #include "fuzz/screen_check.h"
 #include "measurement/line_record.h"

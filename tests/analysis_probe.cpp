@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/closeness.h"
 #include "analysis/minimum_finder.h"
 #include "analysis/phase_velocity.h"
-#include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
 #include "tests/measurement_harness.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "analysis/cable_table.h"
+#include "analysis/closeness.h"
 #include "analysis/cut_lengths.h"
 #include "analysis/minimum_finder.h"
 #include "analysis/phase_velocity.h"
-#include "analysis/uncertainty.h"
 #include "measurement/measurement_run.h"
 #include "tests/console_harness.h"
 

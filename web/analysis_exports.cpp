@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "analysis/cable_table.h"
+#include "analysis/closeness.h"
 #include "analysis/cut_lengths.h"
+#include "analysis/line_model.h"
 #include "analysis/minimum_finder.h"
 #include "analysis/phase_velocity.h"
+#include "analysis/placement.h"
 #include "analysis/record_progress.h"
-#include "analysis/uncertainty.h"
 #include "measurement/attenuation.h"
 #include "measurement/line_record.h"
 #include "web/sweep_exports.h"

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/closeness.h"
+#include "analysis/error_mixtures.h"
 #include "analysis/fitted_rules.h"
-#include "analysis/uncertainty.h"
+#include "analysis/line_model.h"
+#include "analysis/placement.h"
 #include "measurement/attenuation.h"
 #include "measurement/measurement_run.h"
 #include "tests/measurement_harness.h"
@@ -177,7 +180,8 @@ TEST_P(ModelCable, TheBandOfLowestRLeansAsTheModelDoes)
     const LineRecord line = RunOnAnswers(*GetParam().answers);
     Resolutions one_ohm;
     one_ohm.r_display_ohm = 1;
-    const double lean = ResonanceError(line, line.fn, Placement::kBandMiddle, one_ohm).shift;
+    const double lean =
+        ReadResonance(line, ReadBoth(one_ohm, Placement::kBandMiddle), false).error.shift;
     const double within = ResonanceNumber(line) == 1 ? 0.15 : 0.05;
     EXPECT_NEAR(lean, GetParam().lean, within * GetParam().lean);
 }
@@ -212,7 +216,7 @@ TEST(Placement, TheFindersBandLeansAsItsWidthSays)
         finder.frequency_mhz = 1e-6;
         // The finder's readings are the first steps outside the band.
         finder.fn_band_mhz = c.width + finder.frequency_mhz;
-        const ReadingError error = ResonanceError(line, line.fn, Placement::kBandMiddle, finder);
+        const ReadingError error = ReadResonance(line, finder, false).error;
         EXPECT_TRUE(error.lean_known);
         EXPECT_NEAR(error.shift, c.lean, 0.03 * c.lean) << line.Feet << " ft, " << c.width;
     }
@@ -325,8 +329,10 @@ TEST(Placement, LowestRAndImpedanceBelowXsZeroAsTheModelHasThem)
         EXPECT_NEAR(LowestROffsetRule(line, c.r_lowest, k), c.r_offset,
                     fitted::LowestRRule::kResidual * c.r_offset)
             << line.Feet;
-        EXPECT_NEAR(BelowXZero(line, c.z_lowest, k, Placement::kImpedanceMiddle, Resolutions{}),
-                    c.z_offset, 0.02 * c.z_offset)
+        EXPECT_NEAR(
+            BelowXZero(line,
+                       ReadingAt(line, c.z_lowest, Placement::kImpedanceMiddle, Resolutions{}), k),
+            c.z_offset, 0.02 * c.z_offset)
             << line.Feet;
     }
 }
