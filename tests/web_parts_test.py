@@ -561,6 +561,20 @@ class SmallerPoints(Scenarios):
                  "as": "why"},
                 {"evaluate": "JSON.parse(localStorage.getItem('coaxzo-settings') || '{}')",
                  "as": "kept"}],
+            # Settings kept by an earlier version of the page, under the
+            # names it kept them by: read, and kept so again on a change.
+            "settings kept before": [
+                {"wait": F0},
+                {"evaluate": "localStorage.setItem('coaxzo-settings', JSON.stringify("
+                             "{frequency_khz: 0.1, r_display_ohm: 0.01, placement: 'band_middle',"
+                             " bridge_r_ohm: 1, dial: 0.5, tape_ft: 1})) || 'set'", "as": "set"},
+                {"reload": True}, {"wait": F0}, {"click": "#settings summary"},
+                {"evaluate": "Object.fromEntries([...document.getElementById('settings-form')"
+                             ".elements].filter((e) => e.name).map((e) => [e.id, e.value]))",
+                 "as": "boxes"},
+                {"fill": {"#set-tape": "0.5"}},
+                {"evaluate": "JSON.parse(localStorage.getItem('coaxzo-settings') || '{}')",
+                 "as": "kept"}],
         }
         cls.page = in_page(scenarios, PAGE)
 
@@ -596,6 +610,16 @@ class SmallerPoints(Scenarios):
         self.assertIn("above zero", probes["why"])
         self.assertIn("Still using 1", probes["why"])
         self.assertNotEqual(probes["kept"].get("frequency_khz"), -5)
+
+    def test_settings_kept_by_an_earlier_page_are_read_and_kept_alike(self):
+        probes = self.result("settings kept before")["probes"]
+        boxes = probes["boxes"]
+        self.assertEqual((boxes["set-frequency"], boxes["set-r-display"], boxes["set-bridge"],
+                          boxes["set-tape"]), ("0.1", "0.01", "1", "1"))
+        self.assertIn("band_middle", boxes.values())
+        self.assertEqual(probes["kept"], {"frequency_khz": 0.1, "r_display_ohm": 0.01,
+                                          "placement": "band_middle", "bridge_r_ohm": 1,
+                                          "dial": 0.5, "tape_ft": 0.5})
 
 
 if __name__ == "__main__":

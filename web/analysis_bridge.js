@@ -34,15 +34,38 @@ function whenSettled(work) {
         window.requestIdleCallback(later, {timeout: 1000}) : later()));
 }
 
-// Output arrays as objects by the contract's names.
+// A contract name as the page's scripts name it, in one case:
+// 'phase_velf.plus_minus' is phaseVelfPlusMinus; the first word keeps its
+// own ('Ro_corrected' is RoCorrected).
+export const jsName = (name) => name.replace(/[._]+([A-Za-z0-9])/g,
+    (unused, letter) => letter.toUpperCase());
+
+// Output arrays as objects by the contract's names, in the scripts' case.
 function outputs(which, at) {
     const names = contract.outputs[which];
     const values = new Float64Array(module.HEAPF64.buffer, at, names.length);
     const named = {};
     names.forEach((name, i) => {
-        named[name] = values[i];
+        named[jsName(name)] = values[i];
     });
     return named;
+}
+
+// An object with its own keys in the scripts' case.
+const camelKeys = (object) => Object.fromEntries(Object.entries(object)
+    .map(([key, value]) => [jsName(key), value]));
+
+// Throws when two of a list's names would be one in the scripts' case.
+function checkNames(kind, names) {
+    const seen = new Map();
+    for (const name of names) {
+        const js = jsName(name);
+        if (seen.has(js)) {
+            throw new Error('the contract\'s ' + kind + ' names ' + seen.get(js) + ' and ' + name +
+                ', which the page cannot tell apart');
+        }
+        seen.set(js, name);
+    }
 }
 
 // Resolves once the whole page has been read, the module's text with it:
@@ -68,7 +91,15 @@ function load() {
             return window.createCoaxzoAnalysis({});
         })
         .then((ready) => {
-            contract = JSON.parse(ready.UTF8ToString(ready._coaxzo_contract()));
+            // The contract's own keys and its enumerations' kinds in the
+            // scripts' case; the names it lists stay as it writes them.
+            const written = JSON.parse(ready.UTF8ToString(ready._coaxzo_contract()));
+            contract = camelKeys(written);
+            contract.enums = camelKeys(written.enums);
+            for (const [kind, names] of [...Object.entries(contract.outputs),
+                ...Object.entries(contract.sweepRows), ['closeness inputs', contract.closenessInputs]]) {
+                checkNames(kind, names);
+            }
             module = ready;
             for (const work of waiting.splice(0)) {
                 work();
@@ -109,8 +140,8 @@ export function readRecord(record, ended) {
     const progress = outputs('progress', module._coaxzo_progress(ended ? 1 : 0));
     const shown = new Set(contract.record.fields.map((field) => field.name)
         .filter((name) => progress[name] === 1));
-    return {values, known: (name) => shown.has(name), zoCannot: progress.zo_cannot === 1,
-        velfCannot: progress.velf_cannot === 1, lossCannot: progress.loss_cannot === 1};
+    return {values, known: (name) => shown.has(name), zoCannot: progress.zoCannot === 1,
+        velfCannot: progress.velfCannot === 1, lossCannot: progress.lossCannot === 1};
 }
 
 // How close each result of the copied record is, for the resolutions and
@@ -122,53 +153,53 @@ export function readRecord(record, ended) {
 // given here is a fault, said at once.
 export function closeness(resolutions, placements, bands = {}, fromSweep = {}, found = {}) {
     const given = {
-        frequency_mhz: resolutions.frequency_khz / 1000,
-        r_display_ohm: resolutions.r_display_ohm,
-        fn_placement: enumValue('placement', placements.fn),
-        fnplus2_placement: enumValue('placement', placements.fnplus2),
-        fn_band_mhz: bands.fn || 0,
-        fnplus2_band_mhz: bands.fnplus2 || 0,
-        fn_found_mhz: (found.fn || {}).plusMinus || 0,
-        fnplus2_found_mhz: (found.fnplus2 || {}).plusMinus || 0,
-        fn_found_reach_mhz: (found.fn || {}).reach || 0,
-        fnplus2_found_reach_mhz: (found.fnplus2 || {}).reach || 0,
-        bridge_r_ohm: resolutions.bridge_r_ohm,
+        frequencyMhz: resolutions.frequencyKhz / 1000,
+        rDisplayOhm: resolutions.rDisplayOhm,
+        fnPlacement: enumValue('placement', placements.fn),
+        fnplus2Placement: enumValue('placement', placements.fnplus2),
+        fnBandMhz: bands.fn || 0,
+        fnplus2BandMhz: bands.fnplus2 || 0,
+        fnFoundMhz: (found.fn || {}).plusMinus || 0,
+        fnplus2FoundMhz: (found.fnplus2 || {}).plusMinus || 0,
+        fnFoundReachMhz: (found.fn || {}).reach || 0,
+        fnplus2FoundReachMhz: (found.fnplus2 || {}).reach || 0,
+        bridgeROhm: resolutions.bridgeROhm,
         dial: resolutions.dial,
-        tape_ft: resolutions.tape_ft,
+        tapeFt: resolutions.tapeFt,
     };
     for (const field of ['fn', 'fnplus2', 'Rf1', 'Xf1raw', 'Rf2', 'Xf2raw', 'Ri']) {
-        given[field + '_from_sweep'] = fromSweep[field] || 0;
+        given[field + 'FromSweep'] = fromSweep[field] || 0;
     }
     const at = module._coaxzo_closeness_inputs() / 8;
-    contract.closeness_inputs.forEach((name, i) => {
-        if (!(name in given)) {
+    contract.closenessInputs.forEach((name, i) => {
+        if (!(jsName(name) in given)) {
             throw new Error('the closeness asks for ' + name + ', which the page does not give');
         }
-        module.HEAPF64[at + i] = given[name];
+        module.HEAPF64[at + i] = given[jsName(name)];
     });
     const out = outputs('closeness', module._coaxzo_closeness());
     const spreads = {};
     for (const name of ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss']) {
-        spreads[name] = {plusMinus: out[name + '.plus_minus'],
-            limitedBy: contract.limit_words[out[name + '.limited_by']]};
+        spreads[name] = {plusMinus: out[name + 'PlusMinus'],
+            limitedBy: contract.limitWords[out[name + 'LimitedBy']]};
     }
-    const doubtNames = Object.keys(contract.enums.count_doubt);
-    return {spreads, placementBias: out.placement_bias, groupBias: out.group_bias,
-        lossBias: out.loss_bias, phaseVelf: out.phase_velf,
-        phaseVelfPlusMinus: out['phase_velf.plus_minus'], phaseDegrees: out.phase_degrees,
-        phaseDegreesPlusMinus: out['phase_degrees.plus_minus'],
-        lossCorrected: out.loss_corrected, lossCorrectedPlusMinus: out['loss_corrected.plus_minus'],
-        roCorrected: out.Ro_corrected, xoCorrected: out.Xo_corrected,
-        xoCorrectedPlusMinus: out['Xo_corrected.plus_minus'],
-        correctionsFail: out.corrections_fail === 1,
-        count: {doubt: doubtNames[out['count.doubt']],
-            why: contract.count_doubt_words[out['count.doubt']],
-            halfWaves: out['count.half_waves'], atFn: out['count.at_fn'],
-            atFnplus2: out['count.at_fnplus2'], plusMinus: out['count.plus_minus'],
-            plusMinusFnplus2: out['count.plus_minus_fnplus2']},
-        dispersionKnown: out['dispersion.known'] === 1,
-        dispersionFromCount: out['dispersion.from_count'] === 1,
-        phaseVelfAtF0: out.phase_velf_at_f0,
+    const doubtNames = Object.keys(contract.enums.countDoubt);
+    return {spreads, placementBias: out.placementBias, groupBias: out.groupBias,
+        lossBias: out.lossBias, phaseVelf: out.phaseVelf,
+        phaseVelfPlusMinus: out.phaseVelfPlusMinus, phaseDegrees: out.phaseDegrees,
+        phaseDegreesPlusMinus: out.phaseDegreesPlusMinus,
+        lossCorrected: out.lossCorrected, lossCorrectedPlusMinus: out.lossCorrectedPlusMinus,
+        roCorrected: out.RoCorrected, xoCorrected: out.XoCorrected,
+        xoCorrectedPlusMinus: out.XoCorrectedPlusMinus,
+        correctionsFail: out.correctionsFail === 1,
+        count: {doubt: doubtNames[out.countDoubt],
+            why: contract.countDoubtWords[out.countDoubt],
+            halfWaves: out.countHalfWaves, atFn: out.countAtFn,
+            atFnplus2: out.countAtFnplus2, plusMinus: out.countPlusMinus,
+            plusMinusFnplus2: out.countPlusMinusFnplus2},
+        dispersionKnown: out.dispersionKnown === 1,
+        dispersionFromCount: out.dispersionFromCount === 1,
+        phaseVelfAtF0: out.phaseVelfAtF0,
         loss: out.loss, resonance: out.resonance, band: out.band};
 }
 
@@ -176,7 +207,7 @@ export function closeness(resolutions, placements, bands = {}, fromSweep = {}, f
 // {known, velf, plusMinus, moved (from f0's, as a fraction)}.
 export function cutVelocity(mhz) {
     const out = outputs('cut_velocity', module._coaxzo_cut_velocity(mhz));
-    return {known: out.known === 1, velf: out.velf, plusMinus: out.plus_minus,
+    return {known: out.known === 1, velf: out.velf, plusMinus: out.plusMinus,
         moved: out.moved};
 }
 
@@ -190,21 +221,21 @@ export function format(value, decimals) {
 // refusal}, the refusal in words ('' when none).
 export function find(way, readings, points, displayStep, frequencyStep) {
     const at = module._coaxzo_points() / 8;
-    const most = contract.most_points;
+    const most = contract.mostPoints;
     points.slice(0, most).forEach(([f, r], i) => {
         module.HEAPF64[at + i] = f;
         module.HEAPF64[at + most + i] = r;
     });
     const [a, b, c, d] = readings.concat([0, 0, 0, 0]);
-    const out = outputs('find', module._coaxzo_find(enumValue('finder_way', way), a, b, c, d,
+    const out = outputs('find', module._coaxzo_find(enumValue('finderWay', way), a, b, c, d,
         Math.min(points.length, most), displayStep, frequencyStep));
-    return {mhz: out.mhz, plusMinus: out.plus_minus, reach: out.reach,
-        refusal: contract.refusal_words[out.refusal]};
+    return {mhz: out.mhz, plusMinus: out.plusMinus, reach: out.reach,
+        refusal: contract.refusalWords[out.refusal]};
 }
 
 // A cut, as the "cut" outputs by name.
 export function cut(phaseVelf, mhz, kind, count, margin, feet) {
-    return outputs('cut', module._coaxzo_cut(phaseVelf, mhz, enumValue('cut_kind', kind), count,
+    return outputs('cut', module._coaxzo_cut(phaseVelf, mhz, enumValue('cutKind', kind), count,
         margin, feet));
 }
 
@@ -215,14 +246,14 @@ export function identify(zo, velf, lossDb, lossMhz) {
     const out = outputs('identify', module._coaxzo_identify(zo, velf, lossDb, lossMhz));
     const matches = [];
     for (let i = 0; i < out.count; i++) {
-        const match = (name) => out['match' + i + '.' + name];
+        const match = (name) => out[jsName('match' + i + '.' + name)];
         const row = match('row');
         matches.push({
             name: module.UTF8ToString(module._coaxzo_cable_text(row, 0)),
             source: module.UTF8ToString(module._coaxzo_cable_text(row, 1)),
             figures: outputs('cable', module._coaxzo_cable_figures(row, lossMhz > 0 ? lossMhz :
                 10)),
-            zoOff: match('zo_off'), velfOff: match('velf_off'), lossOff: match('loss_off'),
+            zoOff: match('zoOff'), velfOff: match('velfOff'), lossOff: match('lossOff'),
             close: match('close') === 1,
         });
     }
@@ -236,7 +267,7 @@ export function identify(zo, velf, lossDb, lossMhz) {
 // The values the module handed back at at: rows of one kind, each its
 // items in the contract's order, and how many.
 function sweepValues(kind, at) {
-    const names = contract.sweep_rows[kind];
+    const names = contract.sweepRows[kind];
     const count = module._coaxzo_sweep_rows();
     return {names, count, values: new Float64Array(module.HEAPF64.buffer, at, names.length * count)};
 }
@@ -246,7 +277,7 @@ function sweepValues(kind, at) {
 function sweepRows(kind, at) {
     const {names, count, values} = sweepValues(kind, at);
     return Array.from({length: count}, (unused, row) => Object.fromEntries(
-        names.map((name, i) => [name, values[row * names.length + i]])));
+        names.map((name, i) => [jsName(name), values[row * names.length + i]])));
 }
 
 // Reads a sweep file's text into slot (0 shorted, 1 open, 2 terminated):
@@ -280,7 +311,7 @@ function sweepColumns(kind, at) {
         for (let row = 0; row < count; row++) {
             column[row] = values[row * names.length + i];
         }
-        columns[name] = column;
+        columns[jsName(name)] = column;
     });
     return columns;
 }
@@ -289,7 +320,7 @@ function sweepColumns(kind, at) {
 export const sweepImpedanceColumns = (slot) => sweepColumns('impedance',
     module._coaxzo_sweep_impedances(slot));
 
-// A slot's impedances: [{mhz, r, x, s11_re, s11_im, return_loss_db, swr}].
+// A slot's impedances: [{mhz, r, x, s11Re, s11Im, returnLossDb, swr}].
 export const sweepImpedances = (slot) => sweepRows('impedance',
     module._coaxzo_sweep_impedances(slot));
 
@@ -298,7 +329,7 @@ export const sweepImpedances = (slot) => sweepRows('impedance',
 export const sweepResonances = (feet) => sweepRows('resonance',
     module._coaxzo_sweep_resonances(feet));
 
-// A slot's impedance at mhz: {inside, r, x, r_plus_minus, x_plus_minus}.
+// A slot's impedance at mhz: {inside, r, x, rPlusMinus, xPlusMinus}.
 export const sweepAt = (slot, mhz) => sweepRows('at', module._coaxzo_sweep_at(slot, mhz))[0];
 
 // The open/short cross-check at each frequency of both sweeps.
@@ -306,7 +337,7 @@ export const sweepOpenShort = (feet, halfWaveMhz) => sweepRows('open_short',
     module._coaxzo_sweep_open_short(feet, halfWaveMhz));
 
 // The open/short figures at mhz from a line through the well-conditioned
-// points near it, with their ±: {found, points, from_mhz, to_mhz, ro, xo,
-// db_per_100ft, phase_velf, and each one's _plus_minus}.
+// points near it, with their ±: {found, points, fromMhz, toMhz, ro, xo,
+// dbPer100ft, phaseVelf, and each one's PlusMinus}.
 export const sweepOpenShortAt = (feet, halfWaveMhz, mhz) => sweepRows('open_short_at',
     module._coaxzo_sweep_open_short_at(feet, halfWaveMhz, mhz))[0];

@@ -115,8 +115,8 @@ function findNow() {
         return;
     }
     const settings = resolutions();
-    const found = find(way, typed.readings, typed.points, settings.r_display_ohm,
-        settings.frequency_khz / 1000);
+    const found = find(way, typed.readings, typed.points, settings.rDisplayOhm,
+        settings.frequencyKhz / 1000);
     if (found.refusal !== '') {
         result.textContent = found.refusal;
         return;
@@ -267,8 +267,7 @@ function cutNow() {
     const values = state.record === null ? null : state.record.values;
     const feet = values !== null && values.Feet > 0 ? values.Feet : 0;
     const o = cut(velf, mhz, kind, counted ? count : 0, margin / 100, feet);
-    const tape = (name) => feetAndInches(o[name + '.feet'], o[name + '.inches'],
-        o[name + '.eighths']);
+    const tape = (name) => feetAndInches(o[name + 'Feet'], o[name + 'Inches'], o[name + 'Eighths']);
     const name = CUT_NAMES[kind] || {quarter_waves: format(count, 3) + ' × λ/4',
         degrees: format(count, 3) + '°', wavelengths: format(count, 3) + ' λ'}[kind];
     const lines = [
@@ -280,20 +279,20 @@ function cutNow() {
             tape('metres') + (Number.isFinite(plusMinus) ? ', ± ' +
             format(o.metres * 1000 * plusMinus / velf, 0) + ' mm from the measurement' : '') +
             '.',
-        'Cut first to ' + format(o.cut_first_metres, 3) + ' m (' +
-            format(o.cut_first_metres * 1000, 0) + ' mm), ' + tape('cut_first_metres') + ', ' +
+        'Cut first to ' + format(o.cutFirstMetres, 3) + ' m (' +
+            format(o.cutFirstMetres * 1000, 0) + ' mm), ' + tape('cutFirstMetres') + ', ' +
             format(margin, 1) + ' % long, then trim.',
         'Near that length each inch taken off raises the frequency by ' +
-            format(o.mhz_per_inch, 3) + ' MHz, each centimetre by ' + format(o.mhz_per_cm, 3) +
+            format(o.mhzPerInch, 3) + ' MHz, each centimetre by ' + format(o.mhzPerCm, 3) +
             ' MHz.',
     ];
     if (feet > 0) {
-        const remove = o.remove_metres;
+        const remove = o.removeMetres;
         lines.push('The measured ' + format(feet, 3) + ' ft is ' + name + ' at ' +
-            format(o.now_mhz, 3) + ' MHz now: ' + (remove >= 0 ?
+            format(o.nowMhz, 3) + ' MHz now: ' + (remove >= 0 ?
             'take off ' + format(remove, 3) + ' m (' + format(remove * 1000, 0) + ' mm, ' +
-                tape('remove_metres') + ') to bring it to ' + format(mhz, 3) + ' MHz.' :
-            'it is ' + format(-remove, 3) + ' m (' + tape('remove_metres') +
+                tape('removeMetres') + ') to bring it to ' + format(mhz, 3) + ' MHz.' :
+            'it is ' + format(-remove, 3) + ' m (' + tape('removeMetres') +
                 ') too short for ' + format(mhz, 3) + ' MHz.'));
     }
     list.replaceChildren(...lines.map((text) => {
@@ -325,11 +324,11 @@ function identifyNow() {
     const signed = (fraction) => (percent(fraction) === percent(0) ? '' :
         fraction < 0 ? '−' : '+') + percent(fraction);
     // A window or ladder line by what it measures, not only by its name.
-    const label = (match) => (match.figures.measured_zo > 0 ? match.name + ': measures about ' +
-        format(match.figures.measured_zo, 0) + ' ohm' : match.name);
+    const label = (match) => (match.figures.measuredZo > 0 ? match.name + ': measures about ' +
+        format(match.figures.measuredZo, 0) + ' ohm' : match.name);
     const items = identify(values.Ro, values.velf, lossKnown ? loss : 0,
         lossKnown ? values.floss : 0).map((match) => ({name: label(match), close: match.close,
-        steel: match.figures.copper_clad_steel === 1,
+        steel: match.figures.copperCladSteel === 1,
         text: label(match) + ': Zo ' + signed(match.zoOff) + ' against ' +
             format(match.figures.zo, 0) + ' ohm, VF ' + signed(match.velfOff) + ' against ' +
             format(match.figures.velf, 3) + (lossKnown ? ', loss ' + signed(match.lossOff) +

@@ -4,8 +4,12 @@
 import {positiveNumber} from './formatting.js';
 
 const STORAGE_KEY = 'coaxzo-settings';
-const DEFAULTS = Object.freeze({frequency_khz: 1, r_display_ohm: 1,
-    placement: 'x_sign_change', bridge_r_ohm: 0.1, dial: 0.1, tape_ft: 0.1});
+const DEFAULTS = Object.freeze({frequencyKhz: 1, rDisplayOhm: 1,
+    placement: 'x_sign_change', bridgeROhm: 0.1, dial: 0.1, tapeFt: 0.1});
+// The names the settings are kept under in this browser, as since the
+// first version: the kept ones are read under them, and written so.
+const KEPT_AS = Object.freeze({frequencyKhz: 'frequency_khz', rDisplayOhm: 'r_display_ohm',
+    placement: 'placement', bridgeROhm: 'bridge_r_ohm', dial: 'dial', tapeFt: 'tape_ft'});
 const PLACEMENT_WORDS = {
     x_sign_change: 'where X changes sign',
     band_middle: 'middle of the band of lowest R',
@@ -26,7 +30,7 @@ function load() {
     }
     const settings = {...DEFAULTS};
     for (const name of STEPS) {
-        const value = Number(kept[name]);
+        const value = Number(kept[KEPT_AS[name]]);
         if (Number.isFinite(value) && value > 0) {
             settings[name] = value;
         }
@@ -47,9 +51,9 @@ export function onChange(callback) {
 
 // The resolutions in words, for the report.
 export function words() {
-    return 'analyzer frequency step ' + settings.frequency_khz + ' kHz, R and X display step ' +
-        settings.r_display_ohm + ' ohm, bridge R step ' + settings.bridge_r_ohm +
-        ' ohm, dial step ' + settings.dial + ', tape step ' + settings.tape_ft + ' ft';
+    return 'analyzer frequency step ' + settings.frequencyKhz + ' kHz, R and X display step ' +
+        settings.rDisplayOhm + ' ohm, bridge R step ' + settings.bridgeROhm +
+        ' ohm, dial step ' + settings.dial + ', tape step ' + settings.tapeFt + ' ft';
 }
 
 // Fills the boxes with the settings in force.
@@ -84,7 +88,8 @@ form.addEventListener('input', (event) => {
         settings = {...settings, [box.name]: value};
     }
     try {
-        localStorage.setItem(STORAGE_KEY, JSON.stringify(settings));
+        localStorage.setItem(STORAGE_KEY, JSON.stringify(Object.fromEntries(
+            Object.entries(settings).map(([name, value]) => [KEPT_AS[name], value]))));
     } catch {
         // storage may be full or refused; the settings still apply now
     }

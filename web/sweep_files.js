@@ -94,9 +94,9 @@ async function open(slot, file) {
             if (read.error !== '') {
                 refused(slot, file.name, read.error);
             } else {
-                files[slot] = {name: file.name, points: read.points, firstMhz: read.first_mhz,
-                    lastMhz: read.last_mhz, aboveOne: read.points_above_one,
-                    firstLineAboveOne: read.first_line_above_one};
+                files[slot] = {name: file.name, points: read.points, firstMhz: read.firstMhz,
+                    lastMhz: read.lastMhz, aboveOne: read.pointsAboveOne,
+                    firstLineAboveOne: read.firstLineAboveOne};
                 said.classList.remove('warning');
                 said.textContent = heldWords(slot);
             }
@@ -159,8 +159,8 @@ function answerFor(what, now) {
         if (sweepFarEnd(0) === 'open') {
             return no('The shorted sweep looks like an open cable\'s: its resonances give no fn.');
         }
-        return r ? a(format(r.mhz, 6), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plus_minus),
-            r.plus_minus, 6) :
+        return r ? a(format(r.mhz, 6), what === 'fn' ? 'fn' : 'fn+2', frequencySpread(r.plusMinus),
+            r.plusMinus, 6) :
             no('The shorted sweep has no clear series resonance ' + (what === 'fn' ? 'below' :
                 'above') + ' f0.');
     }
@@ -177,7 +177,7 @@ function answerFor(what, now) {
         const near = series.reduce((best, r) => (best === null ||
             Math.abs(r.mhz - floss) < Math.abs(best.mhz - floss) ? r : best), null);
         return near !== null && floss > 0 ? a(format(near.r, 3), 'Ri',
-            near.r_plus_minus > 0 ? format(near.r_plus_minus, 4) + ' ohm' : '', near.r_plus_minus) :
+            near.rPlusMinus > 0 ? format(near.rPlusMinus, 4) + ' ohm' : '', near.rPlusMinus) :
             no('The shorted sweep has no series resonance for the loss.');
     }
     // The bridge's R and dial at f1 or f2, from the terminated sweep.
@@ -192,9 +192,9 @@ function answerFor(what, now) {
             ' MHz' : '') + '.');
     }
     return what.startsWith('R') ? a(format(z.r, 3), 'bridge R at ' + at,
-        format(z.r_plus_minus, 4) + ' ohm', z.r_plus_minus) :
-        a(format(z.x * f, 3), 'bridge dial at ' + at, format(z.x_plus_minus * f, 4),
-            z.x_plus_minus * f);
+        format(z.rPlusMinus, 4) + ' ohm', z.rPlusMinus) :
+        a(format(z.x * f, 3), 'bridge dial at ' + at, format(z.xPlusMinus * f, 4),
+            z.xPlusMinus * f);
 }
 
 // The answer the console waits for now, or null with no run waiting.
@@ -222,13 +222,13 @@ const canTypeAll = () => files[0] !== null && files[2] !== null && f0() > 0 && f
 function leftOutBands(points) {
     const bands = [];
     points.forEach((p, i) => {
-        if (p.ill_conditioned !== 1) {
+        if (p.illConditioned !== 1) {
             return;
         }
         const half = ((points[Math.min(i + 1, points.length - 1)].mhz -
             points[Math.max(i - 1, 0)].mhz) / 4);
         const last = bands[bands.length - 1];
-        if (last && i > 0 && points[i - 1].ill_conditioned === 1) {
+        if (last && i > 0 && points[i - 1].illConditioned === 1) {
             last[1] = p.mhz + half;
         } else {
             bands.push([p.mhz - half, p.mhz + half]);
@@ -317,7 +317,7 @@ function drawCheck(points) {
         return;
     }
     $('sweep-check-controls').hidden = false;
-    const kept = (value) => points.map((p) => (p.ill_conditioned === 1 ? null : value(p)));
+    const kept = (value) => points.map((p) => (p.illConditioned === 1 ? null : value(p)));
     const show = $('sweep-check-show').value;
     const ro = kept((p) => p.ro);
     const xo = kept((p) => p.xo);
@@ -325,18 +325,18 @@ function drawCheck(points) {
         zo: {scales: {left: {...rangeOf(ro), unit: 'Ro'}, right: {...rangeOf(xo), unit: 'Xo'}},
             traces: [{className: 'trace-r', values: ro}, {className: 'trace-x', values: xo,
                 axis: 'right'}]},
-        velf: {scales: {left: {...rangeOf(kept((p) => p.phase_velf)), unit: 'VF'}},
-            traces: [{className: 'trace-r', values: kept((p) => p.phase_velf)}]},
-        loss: {scales: {left: {...rangeOf(kept((p) => p.db_per_100ft)), unit: 'dB'}},
-            traces: [{className: 'trace-r', values: kept((p) => p.db_per_100ft)}]},
+        velf: {scales: {left: {...rangeOf(kept((p) => p.phaseVelf)), unit: 'VF'}},
+            traces: [{className: 'trace-r', values: kept((p) => p.phaseVelf)}]},
+        loss: {scales: {left: {...rangeOf(kept((p) => p.dbPer100ft)), unit: 'dB'}},
+            traces: [{className: 'trace-r', values: kept((p) => p.dbPer100ft)}]},
     }[show];
     plotsMade().check.draw({...shown, x: points.map((p) => p.mhz), bands: leftOutBands(points),
         marks: f0() > 0 ? [{x: f0(), className: 'mark-f0'}] : [],
-        readout: (i) => format(points[i].mhz, 5) + ' MHz: ' + (points[i].ill_conditioned === 1 ?
+        readout: (i) => format(points[i].mhz, 5) + ' MHz: ' + (points[i].illConditioned === 1 ?
             'near a quarter-wave multiple, left out' : 'Zo ' + zoWords(points[i].ro,
                 points[i].xo) + ' ohm, phase velocity ' +
-            'factor ' + format(points[i].phase_velf, 4) + ', loss ' +
-            format(points[i].db_per_100ft, 3) + ' dB per 100 ft')});
+            'factor ' + format(points[i].phaseVelf, 4) + ', loss ' +
+            format(points[i].dbPer100ft, 3) + ' dB per 100 ft')});
 }
 
 // What the open/short cross-check takes: the length typed and the
@@ -345,9 +345,9 @@ function drawCheck(points) {
 // resonance.
 function openShortLine(series) {
     const length = feet();
-    const first = series.find((r) => r.half_waves > 0);
+    const first = series.find((r) => r.halfWaves > 0);
     return files[0] !== null && files[1] !== null && length > 0 && first ?
-        {length, halfWave: first.mhz / first.half_waves, first: first.mhz} : null;
+        {length, halfWave: first.mhz / first.halfWaves, first: first.mhz} : null;
 }
 
 // The open/short cross-check at every point of both sweeps.
@@ -398,16 +398,16 @@ function crossCheck(series) {
     }
     if (close !== null && Number.isFinite(close.phaseVelf) && close.phaseVelf > 0) {
         against += ' The phase velocity factor at f0, ' + format(close.phaseVelf, 4) + ' (' +
-            apart(near.phase_velf, close.phaseVelf) + ').';
+            apart(near.phaseVelf, close.phaseVelf) + ').';
     }
     // Two estimates of one figure that lie further apart than both may be
     // off: one of the readings behind them is off.
     if (close !== null) {
-        const words = {xo: ['Xo', 'ohm', 3], phase_velf: ['the phase velocity factor', '', 4]};
+        const words = {xo: ['Xo', 'ohm', 3], phaseVelf: ['the phase velocity factor', '', 4]};
         for (const {figure, apart: by, times} of openShortDisagreements({
-            xo: [close.xoCorrected, close.xoCorrectedPlusMinus, near.xo, near.xo_plus_minus],
-            phase_velf: [close.phaseVelf, close.phaseVelfPlusMinus, near.phase_velf,
-                near.velf_plus_minus]})) {
+            xo: [close.xoCorrected, close.xoCorrectedPlusMinus, near.xo, near.xoPlusMinus],
+            phaseVelf: [close.phaseVelf, close.phaseVelfPlusMinus, near.phaseVelf,
+                near.velfPlusMinus]})) {
             const [name, unit, decimals] = words[figure];
             against += ' The open/short\'s ' + name + ' and the corrected one disagree: ' +
                 format(Math.abs(by), decimals) + (unit ? ' ' + unit : '') + ' apart, ' +
@@ -422,16 +422,16 @@ function crossCheck(series) {
         atLoss !== null && atLoss.found === 1) {
         against += ' The loss at ' + format(floss, 3) + ' MHz, ' +
             format(close.lossCorrected, 3) + ' dB per 100 ft with its correction, against ' +
-            spread(atLoss.db_per_100ft, atLoss.db_plus_minus, 3) + ' from the open/short (' +
-            apart(atLoss.db_per_100ft, close.lossCorrected) + ').';
+            spread(atLoss.dbPer100ft, atLoss.dbPlusMinus, 3) + ' from the open/short (' +
+            apart(atLoss.dbPer100ft, close.lossCorrected) + ').';
     }
     $('sweep-open-short').textContent = 'Open/short at ' + format(at, 3) +
         ' MHz (a line through ' + near.points + (near.points === 1 ? ' point' : ' points') +
-        ', ' + format(near.from_mhz, 3) + ' to ' + format(near.to_mhz, 3) + ' MHz): Zo ' +
-        zoWords(near.ro, near.xo, shownSpread(near.ro_plus_minus, 3),
-            shownSpread(near.xo_plus_minus, 3)) + ' ohm, phase velocity factor ' +
-        spread(near.phase_velf, near.velf_plus_minus, 4) + ', loss ' +
-        spread(near.db_per_100ft, near.db_plus_minus, 3) + ' dB per 100 ft.' + against;
+        ', ' + format(near.fromMhz, 3) + ' to ' + format(near.toMhz, 3) + ' MHz): Zo ' +
+        zoWords(near.ro, near.xo, shownSpread(near.roPlusMinus, 3),
+            shownSpread(near.xoPlusMinus, 3)) + ' ohm, phase velocity factor ' +
+        spread(near.phaseVelf, near.velfPlusMinus, 4) + ', loss ' +
+        spread(near.dbPer100ft, near.dbPlusMinus, 3) + ' dB per 100 ft.' + against;
 }
 
 // Shows the resonances, the plots, the cross-check, and what Type it would
@@ -440,11 +440,11 @@ function refresh() {
     const series = seriesResonances();
     $('sweep-resonances').replaceChildren(...series.map((r) => {
         const item = document.createElement('li');
-        item.textContent = format(r.mhz, 6) + ' MHz ± ' + frequencySpread(r.plus_minus) +
-            ', R ' + format(r.r, 3) + ' ohm' + (r.half_waves > 0 ? ', ' + r.half_waves +
-            (r.half_waves === 1 ? ' half wave' : ' half waves') +
-            (r.counted_from_start === 1 ? ' (counted from the start)' : '') +
-            (r.count_velf > 0 ? ', phase velocity factor ' + format(r.count_velf, 4) : '') : '') +
+        item.textContent = format(r.mhz, 6) + ' MHz ± ' + frequencySpread(r.plusMinus) +
+            ', R ' + format(r.r, 3) + ' ohm' + (r.halfWaves > 0 ? ', ' + r.halfWaves +
+            (r.halfWaves === 1 ? ' half wave' : ' half waves') +
+            (r.countedFromStart === 1 ? ' (counted from the start)' : '') +
+            (r.countVelf > 0 ? ', phase velocity factor ' + format(r.countVelf, 4) : '') : '') +
             (r.doubtful === 1 ? ' (doubtful: the noise leaves it unclear; not typed)' : '');
         return item;
     }));
@@ -520,11 +520,11 @@ export function saveSweeps(base) {
         for (const p of sweepImpedances(slot)) {
             const check = byMhz.get(p.mhz);
             rows.push([format(p.mhz, 6), format(p.r, 4), format(p.x, 4),
-                format(Math.hypot(p.r, p.x), 4), format(p.s11_re, 6), format(p.s11_im, 6),
-                finite(p.return_loss_db, 3), finite(p.swr, 4),
+                format(Math.hypot(p.r, p.x), 4), format(p.s11Re, 6), format(p.s11Im, 6),
+                finite(p.returnLossDb, 3), finite(p.swr, 4),
                 ...(withCheck ? (check ? [format(check.ro, 4),
-                    format(check.xo, 4), format(check.phase_velf, 5),
-                    format(check.db_per_100ft, 4), String(check.ill_conditioned)] :
+                    format(check.xo, 4), format(check.phaseVelf, 5),
+                    format(check.dbPer100ft, 4), String(check.illConditioned)] :
                     ['', '', '', '', '']) : [])]);
         }
         download(base + '-' + SLOTS[slot] + '.csv', csvText(rows), 'text/csv');
@@ -533,9 +533,9 @@ export function saveSweeps(base) {
     if (series.length > 0) {
         download(base + '-resonances.csv', csvText([['mhz', 'plus_minus_mhz', 'r_ohm',
             'r_plus_minus_ohm', 'half_waves', 'doubtful', 'count_velf'],
-        ...series.map((r) => [format(r.mhz, 6), format(r.plus_minus, 6), format(r.r, 3),
-            format(r.r_plus_minus, 4), String(r.half_waves), String(r.doubtful),
-            r.count_velf > 0 ? format(r.count_velf, 5) : ''])]), 'text/csv');
+        ...series.map((r) => [format(r.mhz, 6), format(r.plusMinus, 6), format(r.r, 3),
+            format(r.rPlusMinus, 4), String(r.halfWaves), String(r.doubtful),
+            r.countVelf > 0 ? format(r.countVelf, 5) : ''])]), 'text/csv');
     }
 }
 

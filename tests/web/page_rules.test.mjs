@@ -374,10 +374,10 @@ describe('two estimates of one figure', () => {
         // The example sweeps: Xo -0.583 ± 0.006 against -0.571 ± 0.0021
         // agree within 0.0064; a bridge dial read 5 off moves Xo by 0.25.
         assert.deepEqual(openShortDisagreements({
-            xo: [-0.571, 0.0021, -0.575, 0.006], phase_velf: [0.6522, 0.0006, 0.6525, 0.0004],
+            xo: [-0.571, 0.0021, -0.575, 0.006], phaseVelf: [0.6522, 0.0006, 0.6525, 0.0004],
         }), []);
         const found = openShortDisagreements({
-            xo: [-0.821, 0.0021, -0.575, 0.006], phase_velf: [0.6522, 0.0006, NaN, 0.0004],
+            xo: [-0.821, 0.0021, -0.575, 0.006], phaseVelf: [0.6522, 0.0006, NaN, 0.0004],
         });
         assert.equal(found.length, 1);
         assert.equal(found[0].figure, 'xo');
