@@ -17,7 +17,10 @@ import {
     reset as resetScreen, scheduleFit, screenRows, typeKeys,
 } from './console_screen.js';
 import {CONTROL} from './keys.js';
-import {firstChoice, keysFor, retypeLabel} from './retype_list.js';
+import {firstChoice, retypeLabel} from './retype_list.js';
+import {
+    nextKeys, reset as resetRetyping, retyping, typeAllFrom, typeAsKept,
+} from './retyping.js';
 import {cutShort, keep, keptAnswers, onRetype, show as showHistory} from './history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
 import {entryOf, fileName, saveReport} from './report.js';
@@ -46,9 +49,6 @@ Object.defineProperty(hooks, 'waiting', {get: waitingForLine});
 // ---------------------------------------------------------------------------
 // The panel, the helpers and the history follow the run
 // ---------------------------------------------------------------------------
-
-let retyping = [];     // answers still to type again, see retype
-let typingFrom = null; // or where Type all takes the next answer from
 
 // What the helpers and the sweep files found, for the report and the print.
 const findings = () => ({...helperFindings(), sweeps: sweepFindings()});
@@ -125,24 +125,10 @@ function expecting() {
     return {kind: 'number'};
 }
 
-// True while a kept answer (or one Type all works out) is being typed: it
-// is sent as it was, warned of or not, so that a slip kept on purpose does
-// not hold the retyping back.
-let typingKept = false;
-
-// Types keys as a kept answer.
-function typeKept(keys) {
-    typingKept = true;
-    try {
-        typeKeys(keys);
-    } finally {
-        typingKept = false;
-    }
-}
-
+// A kept answer is sent as it was, warned of or not.
 onKeys({
-    check: (answer) => (typingKept || retyping.length > 0 || typingFrom !== null ? '' :
-        answerWarning(answer, expecting().kind, expecting().f0)),
+    check: (answer) => (retyping() ? '' : answerWarning(answer, expecting().kind,
+        expecting().f0)),
     warn: (words) => {
         $('answer-warning').textContent = words === '' ? '' :
             words + ' Press ENTER again to send it as it is, or change it.';
@@ -160,22 +146,16 @@ function typeNextKept() {
     if (!waitingForLine()) {
         return;
     }
-    if (retyping.length > 0) {
-        typeKept(keysFor(retyping.shift()));
-    } else if (typingFrom !== null) {
-        const answer = typingFrom();
-        if (answer === null) {
-            typingFrom = null;
-        } else {
-            typeKept(answer + CONTROL.ENTER);
-        }
+    const keys = nextKeys();
+    if (keys !== null) {
+        typeAsKept(typeKeys, keys);
     }
 }
 
 // Type all, from the sweep files: each answer worked out and typed when
 // the program waits for it, as retyping does.
 onTypeAll((next) => {
-    typingFrom = next;
+    typeAllFrom(next);
     typeNextKept();
 });
 
@@ -206,8 +186,7 @@ onRun({
     },
     ended: (target) => {
         acceptKeys(false);
-        retyping = [];
-        typingFrom = null;
+        resetRetyping();
         const quit = target.answers.some(({prompt, answer}) => /Q to Quit *$/.test(prompt) &&
             /^ *[qQ]/.test(answer));
         statusElement.textContent = statusWords(target.status, quit);
@@ -239,8 +218,7 @@ function begin(answers = [], id = null) {
     $('resume').hidden = true;
     hooks.log = '';
     hooks.status = null;
-    retyping = answers.slice();
-    typingFrom = null;
+    resetRetyping(answers);
     acceptKeys(true);
     const started = startRun();
     currentRun().id = id || Date.now() + '-' + (++runs);

@@ -20,6 +20,9 @@ import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
 import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/line_editor.js';
 import {rowsText} from '../../web/line_wrap.js';
 import {firstChoice, keysFor, retypeLabel} from '../../web/retype_list.js';
+import {
+    nextKeys, reset as resetRetyping, retyping, typeAllFrom, typeAsKept,
+} from '../../web/retyping.js';
 import {linkModules} from '../../web/link_modules.mjs';
 import {drawnPoints, niceTicks, tickLabel} from '../../web/sweep_plot.js';
 import {
@@ -411,5 +414,45 @@ describe('the list of answers to type again', () => {
     });
     test('all but the last answer is chosen at first', () => {
         assert.deepEqual([0, 1, 2, 11].map(firstChoice), [0, 0, 0, 9]);
+    });
+});
+
+describe('typing kept answers again', () => {
+    // Everything nextKeys gives until it has nothing more, each typed as a
+    // kept answer, with whether the answer's warning would be held back.
+    const typeAll = () => {
+        const typed = [];
+        for (let keys = nextKeys(); keys !== null; keys = nextKeys()) {
+            typeAsKept((k) => typed.push([k, retyping()]), keys);
+        }
+        return typed;
+    };
+    test('a run\'s answers in turn as they ended, then Type all\'s until its first null', () => {
+        resetRetyping([{answer: '20', end: '\n'}, {answer: '5', end: ''}]);
+        const sweep = ['19.308', '', null, 'never'];
+        typeAllFrom(() => sweep.shift());
+        assert.deepEqual(typeAll(), [['20' + CONTROL.ENTER, true], ['5' + CONTROL.END_OF_INPUT, true],
+            ['19.308' + CONTROL.ENTER, true], [CONTROL.ENTER, true]]);
+        assert.equal(nextKeys(), null);
+        assert.equal(retyping(), false, 'an answer typed by hand after them is warned of');
+        assert.deepEqual(sweep, ['never']);
+    });
+    test('the last answer kept is typed as kept too', () => {
+        resetRetyping([{answer: '0,66', end: '\n'}]);
+        assert.deepEqual(typeAll(), [['0,66' + CONTROL.ENTER, true]]);
+    });
+    test('a new run forgets what the last one had still to type', () => {
+        resetRetyping([{answer: '20', end: '\n'}]);
+        typeAllFrom(() => '1');
+        resetRetyping();
+        assert.equal(retyping(), false);
+        assert.equal(nextKeys(), null);
+    });
+    test('a kept answer whose typing fails leaves later answers warned of', () => {
+        resetRetyping();
+        assert.throws(() => typeAsKept(() => {
+            throw new Error('no terminal');
+        }, '20'));
+        assert.equal(retyping(), false);
     });
 });
