@@ -33,15 +33,15 @@ export default [
     // The page's parts run in the browser, beside xterm.js and the two
     // WebAssembly modules' factories.
     {
-        files: ['web/*.js'],
-        ignores: ['web/node_host.js', 'web/service_worker.js'],
+        files: ['web/**/*.js'],
+        ignores: ['web/console/node_host.js', 'web/service_worker.js'],
         languageOptions: {globals: {...globals.browser, Terminal: 'readonly',
             createCoaxzo: 'readonly'}},
     },
     // Emscripten's --pre-js for node: a script inside the module's own
     // scope.
     {
-        files: ['web/node_host.js'],
+        files: ['web/console/node_host.js'],
         languageOptions: {sourceType: 'script', globals: {...globals.node, Module: 'writable'}},
         rules: {'no-implicit-globals': 'off'},
     },
@@ -50,7 +50,7 @@ export default [
         languageOptions: {sourceType: 'script', globals: globals.serviceworker},
     },
     {
-        files: ['web/*.mjs', 'tests/web/**/*.mjs', 'bench/**/*.mjs'],
+        files: ['web/**/*.mjs', 'tests/web/**/*.mjs', 'bench/**/*.mjs'],
         languageOptions: {globals: {...globals.node, ...globals.browser}},
     },
 ];

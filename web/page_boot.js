@@ -3,8 +3,8 @@
 // have, and the page's scripts (the terminal, the program, the companion)
 // start only once it is on the screen. Keys typed before the terminal is
 // ready are kept, to be typed in order once the program asks.
-import {fitToPage, screenOf} from './console_fit.js';
-import {CONTROL} from './keys.js';
+import {fitToPage, screenOf} from './console/console_fit.js';
+import {CONTROL} from './console/keys.js';
 
 const shown = document.getElementById('first-screen');
 const size = fitToPage();

@@ -7,30 +7,30 @@
 // The numbers come from the program's own record, read from the module's
 // memory, and every figure beyond them from the analysis module. Nothing
 // is read back from the screen's text.
-import {isReady, readRecord, startLoading, whenReady} from './analysis_bridge.js';
+import {isReady, readRecord, startLoading, whenReady} from './bridge/analysis_bridge.js';
 import {findings as helperFindings, reset as resetHelpers, typedBy, update as updateHelpers}
-    from './bench_helpers.js';
-import {answerWarning, readNumber} from './answer_check.js';
-import {askedNow} from './sweep_rules.js';
+    from './companion/bench_helpers.js';
+import {answerWarning, readNumber} from './console/answer_check.js';
+import {askedNow} from './sweeps/sweep_rules.js';
 import {
     acceptKeys, afterDrawn, consoleHasFocus, focusConsole, keepConsoleInView, onKeys, recallAnswers,
     reset as resetScreen, scheduleFit, screenRows, typeKeys,
-} from './console_screen.js';
-import {CONTROL} from './keys.js';
-import {firstChoice, retypeLabel} from './retype_list.js';
+} from './console/console_screen.js';
+import {CONTROL} from './console/keys.js';
+import {firstChoice, retypeLabel} from './console/retype_list.js';
 import {
     nextKeys, reset as resetRetyping, retyping, typeAllFrom, typeAsKept,
-} from './retyping.js';
-import {cutShort, keep, keptAnswers, onRetype, show as showHistory} from './history.js';
-import {currentRun, onRun, startRun, statusWords, waitingForLine} from './program_run.js';
-import {entryOf, fileName, saveReport} from './report.js';
+} from './console/retyping.js';
+import {cutShort, keep, keptAnswers, onRetype, show as showHistory} from './companion/history.js';
+import {currentRun, onRun, startRun, statusWords, waitingForLine} from './console/program_run.js';
+import {entryOf, fileName, saveReport} from './companion/report.js';
 import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
-    from './results_panel.js';
-import {onChange as onSettingsChange, show as showSettings} from './settings.js';
+    from './companion/results_panel.js';
+import {onChange as onSettingsChange, show as showSettings} from './companion/settings.js';
 import {
     findings as sweepFindings, onTypeAll, reset as resetSweeps, saveSweeps, spreadsFromSweeps,
     update as updateSweeps,
-} from './sweep_files.js';
+} from './sweeps/sweep_files.js';
 
 const VERSION = '@VERSION@';
 const $ = (id) => document.getElementById(id);

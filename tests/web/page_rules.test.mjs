@@ -7,27 +7,27 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 
-import {disagreement, openShortDisagreements} from '../../web/agreement.js';
-import {answerWarning, readNumber} from '../../web/answer_check.js';
-import {boxValue, readingLines, RULES} from '../../web/box_rules.js';
-import {chooseSize, screenOf} from '../../web/console_fit.js';
+import {disagreement, openShortDisagreements} from '../../web/companion/agreement.js';
+import {answerWarning, readNumber} from '../../web/console/answer_check.js';
+import {boxValue, readingLines, RULES} from '../../web/companion/box_rules.js';
+import {chooseSize, screenOf} from '../../web/console/console_fit.js';
 import {
     csvText, digitsFor, feetAndInches, frequencySpread, positiveNumber, spreadDecimals, stamp,
     typedNumber,
 }
-    from '../../web/formatting.js';
-import {CONTROL, escapeLength, splitKeys} from '../../web/keys.js';
-import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/line_editor.js';
-import {rowsText} from '../../web/line_wrap.js';
-import {firstChoice, keysFor, retypeLabel} from '../../web/retype_list.js';
+    from '../../web/companion/formatting.js';
+import {CONTROL, escapeLength, splitKeys} from '../../web/console/keys.js';
+import {editKey, erase, insert, newEditor, setAnswer, take} from '../../web/console/line_editor.js';
+import {rowsText} from '../../web/console/line_wrap.js';
+import {firstChoice, keysFor, retypeLabel} from '../../web/console/retype_list.js';
 import {
     nextKeys, reset as resetRetyping, retyping, typeAllFrom, typeAsKept,
-} from '../../web/retyping.js';
-import {linkModules} from '../../web/link_modules.mjs';
-import {drawnPoints, niceTicks, tickLabel} from '../../web/sweep_plot.js';
+} from '../../web/console/retyping.js';
+import {linkModules} from '../../web/build_scripts/link_modules.mjs';
+import {drawnPoints, niceTicks, tickLabel} from '../../web/sweeps/sweep_plot.js';
 import {
     askedNow, boxesFor, farEndWords, MOST_FILE_BYTES, portsOf, tooLargeWords,
-} from '../../web/sweep_rules.js';
+} from '../../web/sweeps/sweep_rules.js';
 
 describe('wrapping the program\'s lines', () => {
     const zo = 'Zf1=49.576 +j -0.377     Zf2=50.388 +j -0.782';

@@ -10,16 +10,16 @@
 import {
     format, loadSweep, readRecord, sweepAt, sweepFarEnd, sweepImpedances, sweepOpenShort,
     sweepImpedanceColumns, sweepOpenShortAt, sweepResonances, whenReady,
-} from './analysis_bridge.js';
+} from '../bridge/analysis_bridge.js';
 import {
     askedNow, boxesFor, farEndWords, MOST_FILE_BYTES, portsOf, tooLargeWords,
 } from './sweep_rules.js';
-import {openShortDisagreements} from './agreement.js';
-import {csvText, frequencySpread, typedNumber} from './formatting.js';
-import {download} from './report.js';
-import {focusConsole, sendAnswer} from './console_screen.js';
-import {currentRun, waitingForLine} from './program_run.js';
-import {formatSpread, zoWords} from './results_panel.js';
+import {openShortDisagreements} from '../companion/agreement.js';
+import {csvText, frequencySpread, typedNumber} from '../companion/formatting.js';
+import {download} from '../companion/report.js';
+import {focusConsole, sendAnswer} from '../console/console_screen.js';
+import {currentRun, waitingForLine} from '../console/program_run.js';
+import {formatSpread, zoWords} from '../companion/results_panel.js';
 import {newPlot} from './sweep_plot.js';
 
 const $ = (id) => document.getElementById(id);

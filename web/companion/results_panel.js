@@ -2,7 +2,7 @@
 // printed, read from its record, each result with how close it is and what
 // sets that, and the method's own biases as corrections. A field appears
 // once the console has shown it.
-import {closeness, format} from './analysis_bridge.js';
+import {closeness, format} from '../bridge/analysis_bridge.js';
 import {disagreement} from './agreement.js';
 import {spreadDecimals, stamp} from './formatting.js';
 import {resolutions, words as resolutionWords} from './settings.js';

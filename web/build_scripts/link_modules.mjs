@@ -5,23 +5,36 @@
 // are.
 //
 // Only what the page's modules use is understood: named imports from a
-// sibling file (`import {a, b as c} from './x.js';`) and exports written
+// file of the page, by its path from the importing one (`import {a, b as
+// c} from '../part/x.js';`), and exports written
 // on their declaration (`export function`, `export const`, `export let`,
 // `export class`). Anything else is refused, so that nothing is linked
 // half right.
 import {readFileSync} from 'node:fs';
-import {basename, join} from 'node:path';
+import {join, posix} from 'node:path';
 
-const IMPORT = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([\w.-]+\.js)';\s*$/gm;
+const IMPORT = /^import\s*\{([^}]*)\}\s*from\s*'(\.\.?\/[\w./-]+\.js)';\s*$/gm;
 const EXPORT = /^export\s+(?:async\s+)?(function\*?|const|let|class)\s+([A-Za-z_$][\w$]*)/gm;
 
-// A module's scope name: screen_console.js -> module_screen_console.
-const scopeName = (file) => 'module_' + basename(file, '.js').replace(/\W/g, '_');
+// A module's scope name, from its path in the page's folder:
+// console/keys.js -> module_console_keys.
+const scopeName = (file) => 'module_' + file.replace(/\.js$/, '').replace(/\W/g, '_');
+
+// The path in the page's folder of what file imports as from; one that
+// leads out of the folder is refused.
+function resolved(file, from) {
+    const path = posix.normalize(posix.join(posix.dirname(file), from));
+    if (path.startsWith('..')) {
+        throw new Error(file + ' imports ' + from + ', outside the page\'s folder');
+    }
+    return path;
+}
 
 function parse(folder, file) {
     const text = readFileSync(join(folder, file), 'utf8');
     const imports = [];
-    const body = text.replace(IMPORT, (whole, names, from) => {
+    const body = text.replace(IMPORT, (whole, names, relative) => {
+        const from = resolved(file, relative);
         const pairs = names.split(',').map((name) => name.trim()).filter(Boolean)
             .map((name) => name.split(/\s+as\s+/));
         const bindings = pairs.map(([imported, local]) =>

@@ -2,8 +2,8 @@
 // it, cut a line to an electrical length, and name the cable. The
 // arithmetic is the analysis module's; this part asks and shows. What is
 // typed before the module is ready is worked out once it is.
-import {cut, cutVelocity, find, format, identify, whenReady} from './analysis_bridge.js';
-import {focusConsole, keepConsoleInView, typeAnswer} from './console_screen.js';
+import {cut, cutVelocity, find, format, identify, whenReady} from '../bridge/analysis_bridge.js';
+import {focusConsole, keepConsoleInView, typeAnswer} from '../console/console_screen.js';
 import {boxValue, readingLines, RULES} from './box_rules.js';
 import {digitsFor, feetAndInches} from './formatting.js';
 import {formatSpread} from './results_panel.js';

@@ -12,7 +12,7 @@
 
 #include "analysis/sweep_analysis.h"
 #include "analysis/touchstone.h"
-#include "web/sweep_exports.h"
+#include "web/bridge/sweep_exports.h"
 
 using namespace analysis;  // NOLINT: the file is all about it
 

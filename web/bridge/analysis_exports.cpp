@@ -28,7 +28,7 @@
 #include "analysis/record_progress.h"
 #include "measurement/attenuation.h"
 #include "measurement/line_record.h"
-#include "web/sweep_exports.h"
+#include "web/bridge/sweep_exports.h"
 
 using namespace analysis;  // NOLINT: the file is all about it
 

@@ -22,7 +22,8 @@ import {deflateSync} from 'node:zlib';
 
 import {linkModules} from './link_modules.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
+// The page's folder: this script lives in its build_scripts.
+const here = join(dirname(fileURLToPath(import.meta.url)), '..');
 const [moduleJs, analysisJs, xtermDir, out, version, programCjs, siteDir] =
     process.argv.slice(2);
 
@@ -35,7 +36,7 @@ function scriptText(text) {
 // The page's own script without its comment lines (a fifth of it), the
 // line naming each module kept: the sources keep them for their readers.
 const withoutCommentLines = (text) => text.split('\n')
-    .filter((line) => !/^\s*\/\//.test(line) || /^\/\/ [\w.-]+\.js$/.test(line)).join('\n');
+    .filter((line) => !/^\s*\/\//.test(line) || /^\/\/ [\w./-]+\.js$/.test(line)).join('\n');
 
 function styleText(text) {
     return text.replace(/<\/style/gi, '<\\/style');
