@@ -2,7 +2,7 @@
 // wrap, which keys the line editor takes, what the program makes of an
 // answer, how figures and dates are written, and how the parts are linked.
 import assert from 'node:assert/strict';
-import {mkdtempSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
@@ -259,6 +259,21 @@ describe('linking the parts', () => {
         assert.throws(() => linkModules(folder, 'd.js'), /import each other/);
         write('f.js', 'export default 1;\n');
         assert.throws(() => linkModules(folder, 'f.js'), /does not understand/);
+        write('g.js', 'import {x} from \'../outside.js\';\n');
+        assert.throws(() => linkModules(folder, 'g.js'), /outside the page's folder/);
+    });
+    test('modules in folders by part, each found by its path from the one importing it', () => {
+        mkdirSync(join(folder, 'part'), {recursive: true});
+        mkdirSync(join(folder, 'other'), {recursive: true});
+        write('part/keys.js', 'export const key = \'part\';\n');
+        write('other/keys.js', 'import {key as theirs} from \'../part/keys.js\';\n' +
+            'export const key = theirs + \'+other\';\n');
+        write('start.js', 'import {key} from \'./other/keys.js\';\n' +
+            'import {key as first} from \'./part/keys.js\';\nglobalThis.keys = [key, first];\n');
+        const script = linkModules(folder, 'start.js');
+        assert.equal(script.match(/^\/\/ part\/keys\.js$/gm).length, 1);
+        new Function(script)();
+        assert.deepEqual(globalThis.keys, ['part+other', 'part']);
     });
 });
 
