@@ -13,6 +13,7 @@ enum class CutKind {
     kDegrees,       // a phasing line of count degrees
     kWavelengths,   // count wavelengths
 };
+constexpr int kCutKindCount = static_cast<int>(CutKind::kWavelengths) + 1;
 
 // A length as a tape shows it, rounded to the nearest eighth of an inch.
 struct FeetAndInches {

@@ -9,6 +9,7 @@ namespace analysis {
 // The ways the finder takes readings: the edges of the band of lowest R,
 // X on each side of its sign change, or three or more R readings.
 enum class FinderWay { kBandMiddle, kXCrossing, kParabola };
+constexpr int kFinderWayCount = static_cast<int>(FinderWay::kParabola) + 1;
 
 // Why a reading of a resonance was refused.
 enum class FinderRefusal {

@@ -20,6 +20,7 @@ enum class CountDoubt {
     kPlacement,      // fn and fn+2 were read at the first lowest R: no count from them
     kUnknown,        // the electrical length is not measured yet
 };
+constexpr int kCountDoubtCount = static_cast<int>(CountDoubt::kUnknown) + 1;
 
 // The phase velocity factor from the count: fn is k half waves long, so the
 // velocity factor there is 2 L fn / (k c), and at fn+2 (k + 1 half waves)

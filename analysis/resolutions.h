@@ -13,6 +13,7 @@ enum class Placement {
     kImpedanceMiddle,  // the middle of the band that shows the lowest |Z|
     kParabolaVertex,   // the vertex of a parabola through R readings around its lowest
 };
+constexpr int kPlacementCount = static_cast<int>(Placement::kParabolaVertex) + 1;
 
 // The resolution of each reading, in its own units, and where each
 // resonance was read.

@@ -177,6 +177,10 @@ export function closeness(resolutions, placements, bands = {}, fromSweep = {}, f
         }
         module.HEAPF64[at + i] = given[jsName(name)];
     });
+    // What was asked, to ask again of the cut helper's velocity factor.
+    const record = module._coaxzo_scratch_record();
+    const asked = {record: module.HEAPU8.slice(record, record + contract.record.size),
+        inputs: module.HEAPF64.slice(at, at + contract.closenessInputs.length)};
     const out = outputs('closeness', module._coaxzo_closeness());
     const spreads = {};
     for (const name of ['n', 'flambda', 'length', 'degrees', 'Ro', 'Xo', 'velf', 'loss']) {
@@ -200,12 +204,15 @@ export function closeness(resolutions, placements, bands = {}, fromSweep = {}, f
         dispersionKnown: out.dispersionKnown === 1,
         dispersionFromCount: out.dispersionFromCount === 1,
         phaseVelfAtF0: out.phaseVelfAtF0,
-        loss: out.loss, resonance: out.resonance, band: out.band};
+        loss: out.loss, resonance: out.resonance, band: out.band, asked};
 }
 
-// The velocity factor to cut by at mhz, from the record last asked about:
-// {known, velf, plusMinus, moved (from f0's, as a fraction)}.
-export function cutVelocity(mhz) {
+// The velocity factor to cut by at mhz, for the record and inputs close (a
+// closeness) was worked out from: {known, velf, plusMinus, moved (from
+// f0's, as a fraction)}.
+export function cutVelocity(close, mhz) {
+    module.HEAPU8.set(close.asked.record, module._coaxzo_scratch_record());
+    module.HEAPF64.set(close.asked.inputs, module._coaxzo_closeness_inputs() / 8);
     const out = outputs('cut_velocity', module._coaxzo_cut_velocity(mhz));
     return {known: out.known === 1, velf: out.velf, plusMinus: out.plusMinus,
         moved: out.moved};

@@ -11,6 +11,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -69,14 +70,75 @@ Outputs& Begin(Outputs& out, std::string* names)
 
 LineRecord scratch;
 
+// An enumeration's names for the contract, each beside its enumerator.
+template <typename E, std::size_t N>
+using EnumNames = std::array<std::pair<E, const char*>, N>;
+
+// True when names lists every one of count enumerators once, in order: the
+// tables below are checked so when compiled.
+template <typename E, std::size_t N>
+constexpr bool InOrder(const EnumNames<E, N>& names, int count)
+{
+    if (static_cast<int>(N) != count)
+        return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (static_cast<std::size_t>(names[i].first) != i)
+            return false;
+    return true;
+}
+
+constexpr EnumNames<Placement, 5> kPlacementNames{{
+    {Placement::kXSignChange, "x_sign_change"},
+    {Placement::kBandMiddle, "band_middle"},
+    {Placement::kFirstLowest, "first_lowest"},
+    {Placement::kImpedanceMiddle, "impedance_middle"},
+    {Placement::kParabolaVertex, "parabola_vertex"},
+}};
+static_assert(InOrder(kPlacementNames, kPlacementCount));
+
+constexpr EnumNames<CountDoubt, 5> kCountDoubtNames{{
+    {CountDoubt::kSure, "sure"},
+    {CountDoubt::kNotNearEven, "not_near_even"},
+    {CountDoubt::kSpreadTooWide, "spread_too_wide"},
+    {CountDoubt::kPlacement, "placement"},
+    {CountDoubt::kUnknown, "unknown"},
+}};
+static_assert(InOrder(kCountDoubtNames, kCountDoubtCount));
+
+constexpr EnumNames<CutKind, 5> kCutKindNames{{
+    {CutKind::kQuarterWave, "quarter_wave"},
+    {CutKind::kHalfWave, "half_wave"},
+    {CutKind::kQuarterWaves, "quarter_waves"},
+    {CutKind::kDegrees, "degrees"},
+    {CutKind::kWavelengths, "wavelengths"},
+}};
+static_assert(InOrder(kCutKindNames, kCutKindCount));
+
+constexpr EnumNames<FinderWay, 3> kFinderWayNames{{
+    {FinderWay::kBandMiddle, "band_middle"},
+    {FinderWay::kXCrossing, "x_crossing"},
+    {FinderWay::kParabola, "parabola"},
+}};
+static_assert(InOrder(kFinderWayNames, kFinderWayCount));
+
 // A placement from its enumeration's value; one out of range is X's sign
 // change, which assumes nothing of the readings.
 Placement PlacementOf(double value)
 {
     const int at = static_cast<int>(value);
-    return at >= 0 && at <= static_cast<int>(Placement::kParabolaVertex) && at == value
-               ? static_cast<Placement>(at)
-               : Placement::kXSignChange;
+    return at >= 0 && at < kPlacementCount && at == value ? static_cast<Placement>(at)
+                                                          : Placement::kXSignChange;
+}
+
+// An enumerator from the value the page gave, which it took from the
+// contract by name: one out of range is the page's fault, and stops the
+// module loudly rather than be read as some other.
+template <typename E>
+E Checked(int value, int count)
+{
+    if (value < 0 || value >= count)
+        std::abort();
+    return static_cast<E>(value);
 }
 
 // Room for the readings a parabola is fitted to: frequencies, then R.
@@ -96,16 +158,6 @@ void PutSpread(Outputs& out, const char* name, const Spread& spread)
 }
 
 Outputs closeness_out;
-
-// What the cut helper's velocity factor rests on: the closeness last asked
-// for, with its count and dispersion.
-struct CutBasis {
-    LineRecord line;
-    Resolutions resolutions;
-    Closeness close;
-    CountVelocity count;
-    Dispersion fit;
-} last_cut;
 
 // The closeness's inputs by name: the page writes each at its place in
 // closeness_in (the contract lists the names in order) before it asks.
@@ -178,7 +230,6 @@ void WriteCloseness(const Resolutions& resolutions, std::string* names)
     Put(out, "count.plus_minus", count.plus_minus);
     Put(out, "count.plus_minus_fnplus2", count.plus_minus_fnplus2);
     const Dispersion fit = FitDispersion(scratch, resolutions, close, count);
-    last_cut = {scratch, resolutions, close, count, fit};
     Put(out, "dispersion.known", fit.known ? 1 : 0);
     Put(out, "dispersion.from_count", fit.from_count ? 1 : 0);
     Put(out, "phase_velf_at_f0", PhaseVelocityAt(fit, scratch.f0));
@@ -189,13 +240,16 @@ void WriteCloseness(const Resolutions& resolutions, std::string* names)
 
 Outputs cut_velocity_out;
 
-// The velocity factor the cut helper cuts by at mhz, from the closeness
-// last asked for.
-void WriteCutVelocity(double mhz, std::string* names)
+// The velocity factor the cut helper cuts by at mhz, for the record and the
+// resolutions given: worked out from them each time, so that it never rests
+// on another question's answer.
+void WriteCutVelocity(const Resolutions& resolutions, double mhz, std::string* names)
 {
     Outputs& out = Begin(cut_velocity_out, names);
-    const CutVelocity cut = CutVelocityAt(last_cut.line, last_cut.resolutions, last_cut.close,
-                                          last_cut.count, last_cut.fit, mhz);
+    const Closeness close = EstimateCloseness(scratch, resolutions);
+    const CountVelocity count = VelocityFromCount(scratch, resolutions, close);
+    const Dispersion fit = FitDispersion(scratch, resolutions, close, count);
+    const CutVelocity cut = CutVelocityAt(scratch, resolutions, close, count, fit, mhz);
     Put(out, "known", cut.known ? 1 : 0);
     Put(out, "velf", cut.velf);
     Put(out, "plus_minus", cut.plus_minus);
@@ -323,11 +377,12 @@ std::string Quoted(const char* text)
 }
 
 // "name":value pairs of an enumeration, in its order.
-std::string EnumObject(const std::vector<const char*>& names)
+template <typename E, std::size_t N>
+std::string EnumObject(const EnumNames<E, N>& names)
 {
     std::string object = "{";
-    for (std::size_t i = 0; i < names.size(); ++i)
-        object += (i > 0 ? "," : "") + Quoted(names[i]) + ":" + std::to_string(i);
+    for (std::size_t i = 0; i < N; ++i)
+        object += (i > 0 ? "," : "") + Quoted(names[i].second) + ":" + std::to_string(i);
     return object + "}";
 }
 
@@ -350,7 +405,7 @@ std::string ContractText()
     };
     WriteCloseness(Resolutions{}, &names);
     outputs("closeness", true);
-    WriteCutVelocity(0, &names);
+    WriteCutVelocity(Resolutions{}, 0, &names);
     outputs("cut_velocity", false);
     WriteProgress(false, &names);
     outputs("progress", false);
@@ -363,14 +418,10 @@ std::string ContractText()
     outputs("identify", false);
     WriteCableFigures(-1, 10, &names);
     outputs("cable", false);
-    text += "},\"enums\":{\"placement\":" +
-            EnumObject({"x_sign_change", "band_middle", "first_lowest", "impedance_middle",
-                        "parabola_vertex"}) +
-            ",\"count_doubt\":" +
-            EnumObject({"sure", "not_near_even", "spread_too_wide", "placement", "unknown"}) +
-            ",\"cut_kind\":" +
-            EnumObject({"quarter_wave", "half_wave", "quarter_waves", "degrees", "wavelengths"}) +
-            ",\"finder_way\":" + EnumObject({"band_middle", "x_crossing", "parabola"}) + "}";
+    text += "},\"enums\":{\"placement\":" + EnumObject(kPlacementNames) +
+            ",\"count_doubt\":" + EnumObject(kCountDoubtNames) +
+            ",\"cut_kind\":" + EnumObject(kCutKindNames) +
+            ",\"finder_way\":" + EnumObject(kFinderWayNames) + "}";
     text += ",\"sweep_rows\":{";
     const std::pair<const char*, SweepRows> kinds[] = {{"read", SweepRows::kRead},
                                                        {"impedance", SweepRows::kImpedance},
@@ -390,7 +441,7 @@ std::string ContractText()
     for (int limit = 0; limit < kLimitCount; ++limit)
         text += (limit > 0 ? "," : "") + Quoted(LimitName(static_cast<Limit>(limit)));
     text += "],\"count_doubt_words\":[";
-    for (int doubt = 0; doubt <= static_cast<int>(CountDoubt::kUnknown); ++doubt)
+    for (int doubt = 0; doubt < kCountDoubtCount; ++doubt)
         text += (doubt > 0 ? "," : "") + Quoted(CountDoubtText(static_cast<CountDoubt>(doubt)));
     text += "],\"refusal_words\":[";
     for (int refusal = 0; refusal < kFinderRefusalCount; ++refusal)
@@ -468,15 +519,17 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_find(int way, double a, double b, doub
                                                double frequency_step)
 {
     const double readings[4] = {a, b, c, d};
-    WriteFind(static_cast<FinderWay>(way), readings, count, display_step, frequency_step, nullptr);
+    WriteFind(Checked<FinderWay>(way, kFinderWayCount), readings, count, display_step,
+              frequency_step, nullptr);
     return find_out.values;
 }
 
-// The velocity factor to cut by at mhz and its ±, from the last closeness
-// asked for: the "cut_velocity" outputs.
+// The velocity factor to cut by at mhz and its ±, for the scratch record
+// and the closeness's inputs the page wrote, as for coaxzo_closeness: the
+// "cut_velocity" outputs.
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_cut_velocity(double mhz)
 {
-    WriteCutVelocity(mhz, nullptr);
+    WriteCutVelocity(ResolutionsIn(), mhz, nullptr);
     return cut_velocity_out.values;
 }
 
@@ -484,7 +537,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_cut_velocity(double mhz)
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_cut(double phase_velf, double mhz, int kind, double count,
                                               double margin, double feet)
 {
-    WriteCut(phase_velf, mhz, static_cast<CutKind>(kind), count, margin, feet, nullptr);
+    WriteCut(phase_velf, mhz, Checked<CutKind>(kind, kCutKindCount), count, margin, feet, nullptr);
     return cut_out.values;
 }
 

@@ -187,7 +187,7 @@ function measuredVelf() {
     if (close === null || close.correctionsFail || !(f0 > 0)) {
         return {known: false, velf: NaN, plusMinus: NaN, moved: 0};
     }
-    return cutVelocity(f0);
+    return cutVelocity(close, f0);
 }
 
 // Fills the cut helper's boxes from the measurement, unless the user has
@@ -222,7 +222,7 @@ function cutVelf(typed, mhz) {
         !(f0 > 0)) {
         return {velf: typed, plusMinus: NaN, words: ''};
     }
-    const there = cutVelocity(mhz);
+    const there = cutVelocity(state.close, mhz);
     if (!there.known) {
         return {velf: typed, plusMinus: NaN, words: ''};
     }
