@@ -189,23 +189,27 @@ TEST_P(ModelCable, TheBandOfLowestRLeansAsTheModelDoes)
 // Given the band's edges, the finder knows its width, and the width tells
 // the lean: the model's bands of lowest R at fn on 1 and 0.1 ohm displays
 // (their edges where R rises past the display's next step), fn and fn+2
-// typed at their middles, read on 1 Hz steps, lean as the model's within
-// 3 %. A middle typed by hand, which must allow for the next step
-// anywhere, takes the mean over the step: from half to over three times
-// these.
+// typed at their middles, lean as the model's within 3 %: read on 1 Hz
+// steps, and on 10 kHz steps, where the finder's two readings (the first
+// steps outside the band) stand a step wider than the band on average. A
+// middle typed by hand, which must allow for the next step anywhere,
+// takes the mean over the step: from half to over three times these.
 TEST(Placement, TheFindersBandLeansAsItsWidthSays)
 {
     const struct {
         const std::vector<std::string>* answers;
         double fn, fnplus2;  // the bands' middles, MHz
         double width, lean;  // fn's band, and how far its middle lies above R's lowest, MHz
+        double step;         // the analyzer's frequency step, MHz
     } cases[] = {
-        {&kTenFeet, 29.646422, 63.416513, 5.685464, 0.1573807},
-        {&kTenFeet, 29.580867, 63.286018, 4.320421, 0.0918259},
-        {&kFiftyFeet, 19.093946, 25.586070, 1.540210, 0.0172095},
-        {&kFiftyFeet, 19.077034, 25.573805, 0.198663, 0.0002973},
-        {&kTwoHundredFeet, 12.777472, 14.390355, 0.221814, 0.0005440},
-        {&kTwoHundredFeet, 12.777002, 14.389888, 0.081206, 0.0000736},
+        {&kTenFeet, 29.646422, 63.416513, 5.685464, 0.1573807, 1e-6},
+        {&kTenFeet, 29.580867, 63.286018, 4.320421, 0.0918259, 1e-6},
+        {&kFiftyFeet, 19.093946, 25.586070, 1.540210, 0.0172095, 1e-6},
+        {&kFiftyFeet, 19.077034, 25.573805, 0.198663, 0.0002973, 1e-6},
+        {&kTwoHundredFeet, 12.777472, 14.390355, 0.221814, 0.0005440, 1e-6},
+        {&kTwoHundredFeet, 12.777002, 14.389888, 0.081206, 0.0000736, 1e-6},
+        {&kFiftyFeet, 19.077034, 25.573805, 0.198663, 0.0002973, 0.01},
+        {&kTwoHundredFeet, 12.777002, 14.389888, 0.081206, 0.0000736, 0.01},
     };
     for (const auto& c : cases) {
         std::vector<std::string> answers = *c.answers;
@@ -213,7 +217,7 @@ TEST(Placement, TheFindersBandLeansAsItsWidthSays)
         answers[2] = std::to_string(c.fnplus2);
         const LineRecord line = RunOnAnswers(answers);
         Resolutions finder = ReadBoth(Resolutions{}, Placement::kBandMiddle);
-        finder.frequency_mhz = 1e-6;
+        finder.frequency_mhz = c.step;
         // The finder's readings are the first steps outside the band.
         finder.fn_band_mhz = c.width + finder.frequency_mhz;
         const ReadingError error = ReadResonance(line, finder, false).error;
