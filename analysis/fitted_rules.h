@@ -2,11 +2,15 @@
 // a skin-effect conductor over a lossy dielectric, its loss fitted to each
 // cable's datasheet), in one place: for each, what it was fitted to, over
 // what domain, how closely it met the model cables there, and the margin
-// kept beyond that. The model cables of the domain are RG-58, RG-213, RG-6
-// foam, LMR-400 and 450 ohm ladder line, 10 to 200 ft, unless a rule says
-// otherwise. tests/closeness_coverage_test.py holds the ± built on them to
-// what the model cables do; the gtests hold each rule to the model's
-// figures at the cases they name.
+// kept beyond that. The model cables of the domain are RG-58 10 to 200 ft,
+// RG-213 and RG-6 foam 50 to 200 ft, LMR-400 and 450 ohm ladder line 100 to
+// 200 ft, unless a rule says otherwise; on the shorter lines of the
+// low-loss classes the dielectric's loss, which the rules leave out, is a
+// larger share, and a rule misses by up to its kShortLowLoss.
+// tests/refit_rules.py fits the rules again from the model cables, says
+// which coefficient moved, and holds each rule to what it states over its
+// whole domain and on the shorter lines; tests/closeness_coverage_test.py
+// holds the ± built on them to what the model cables do.
 #pragma once
 
 namespace analysis::fitted {
@@ -15,12 +19,14 @@ namespace analysis::fitted {
 // line model cannot be worked out: share c / k^2 of X's zero, c = kConstant
 // + kLossSquared (alpha l)^2 + kOverKSquared / k^2, alpha l = R / Ro there.
 // Fitted over the first eight resonances; within kResidual of the model
-// cables' offsets.
+// cables' offsets (1.8 % at most, refitted), kShortLowLoss on the shorter
+// low-loss lines.
 struct LowestRRule {
     static constexpr double kConstant = 0.0744;
     static constexpr double kLossSquared = 0.165;
     static constexpr double kOverKSquared = 0.0093;
     static constexpr double kResidual = 0.027;
+    static constexpr double kShortLowLoss = 0.102;
 };
 
 // What the line model at one resonance falls short of the model cables'
@@ -41,7 +47,9 @@ struct LowestRShortfall {
 // above R's lowest near the k-th resonance: c q f / (k^2 (1 + kQ q)),
 // q = (pi w / s)^2, c = kConstant + kLoss alpha l + kLossSquared (alpha l)^2
 // + kOverKSquared / k^2. Fitted over the first six resonances and bands
-// from 0.02 to 1 ohm above the lowest; within 2.5 %, kLeft kept.
+// from 0.02 to 1 ohm above the lowest; within kLeft, which the ± keeps
+// (3.9 % at most, refitted 3.5 %), kShortLowLoss on the shorter low-loss
+// lines.
 struct KnownBandLean {
     static constexpr double kConstant = 0.0553;
     static constexpr double kLoss = 0.0453;
@@ -49,6 +57,7 @@ struct KnownBandLean {
     static constexpr double kOverKSquared = 0.0219;
     static constexpr double kQ = 0.4;
     static constexpr double kLeft = 0.04;
+    static constexpr double kShortLowLoss = 0.116;
 };
 
 // A parabola's vertex through R readings leans as a band's middle of the
@@ -62,13 +71,16 @@ struct VertexLean {
 // by hand, leans above that lowest: c h f / (k^2 Rmin (1 + kH h / Rmin)),
 // h how far above Rmin the display's next step lies, c = kConstant +
 // kLossSquared (alpha l)^2 + kOverKSquared / k^2. Fitted over the first
-// six resonances; within kLeft.
+// six resonances and steps from 0.02 to 1 ohm; within kLeft, which the ±
+// keeps (4.1 % at most, refitted 3.8 %), kShortLowLoss on the shorter
+// low-loss lines.
 struct HandBandLean {
     static constexpr double kConstant = 0.0575;
     static constexpr double kLossSquared = 0.1;
     static constexpr double kOverKSquared = 0.012;
     static constexpr double kH = 0.9;
     static constexpr double kLeft = 0.05;
+    static constexpr double kShortLowLoss = 0.154;
 };
 
 // How far |Z|'s lowest lies below X's zero, where the line model cannot be
