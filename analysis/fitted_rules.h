@@ -98,4 +98,15 @@ struct Dispersion {
     static constexpr double kCarried = 0.02;
 };
 
+// How far the cable seen in time may place a reflection from the model's
+// group delay there, weighed by the window and the loss: the share of how
+// far the delay moves when only the lower half of the band is transformed.
+// On the model cables (RG-58 50 to 200 ft, RG-213 and LMR-400 100 ft;
+// sweeps of 0.1 to 1 MHz steps up to 100 to 300 MHz) the far end's delay
+// came within 0.88 of that move, and within 0.15 % of the weighted group
+// delay.
+struct TimeDelay {
+    static constexpr double kHalfBandShare = 1.0;
+};
+
 }  // namespace analysis::fitted

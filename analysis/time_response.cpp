@@ -1,0 +1,405 @@
+// The cable seen in time. The windowed spectrum, made whole in low-pass
+// (its DC point and its mirror), goes through one inverse transform for
+// the responses to plot; each reflection's delay is then refined on the
+// response worked out directly at any delay, so that it falls between the
+// plotted points exactly where the response peaks.
+#include "analysis/time_response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "analysis/fft.h"
+#include "analysis/fitted_rules.h"
+#include "measurement/physical_constants.h"
+
+namespace analysis {
+
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// The response's points per point of the sweep, before the transform's
+// length is rounded up to a power of two (which gives up to twice as many):
+// each reflection's delay is refined between them, so they are for the
+// plot only.
+constexpr std::size_t kOversample = 1;
+
+// The modified Bessel function I0, by its series.
+double BesselI0(double x)
+{
+    double sum = 1, term = 1;
+    for (int k = 1; k < 60; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+        if (term < 1e-17 * sum)
+            break;
+    }
+    return sum;
+}
+
+// The Kaiser window at u, from -1 to 1 across it.
+double Kaiser(double u, double beta)
+{
+    const double inside = 1 - u * u;
+    return inside <= 0 ? BesselI0(0) / BesselI0(beta)
+                       : BesselI0(beta * std::sqrt(inside)) / BesselI0(beta);
+}
+
+// The spectrum the transform works on: each frequency (Hz), evenly spaced
+// from first_hz by step_hz, its windowed S11, and the windowed DC point for
+// low-pass.
+struct Spectrum {
+    double first_hz = 0, step_hz = 0;
+    std::vector<double> hz;
+    std::vector<Complex> weighted;
+    std::vector<double> weights;
+    double dc = 0;     // windowed, low-pass only
+    double total = 0;  // the window's sum over the whole band (both sides in low-pass)
+    bool low_pass = false;
+};
+
+// S11 at zero frequency: -1 or +1 as the far end is told, else drawn
+// straight through the first two points and taken as the real value it
+// must be, within -1 to 1.
+double DcPoint(const Sweep& sweep, FarEnd far_end)
+{
+    if (far_end == FarEnd::kShorted)
+        return -1;
+    if (far_end == FarEnd::kOpen)
+        return 1;
+    const SweepPoint& a = sweep.points[0];
+    const SweepPoint& b = sweep.points[1];
+    return std::clamp(2 * a.re - b.re, -1.0, 1.0);
+}
+
+Spectrum SpectrumOf(const Sweep& sweep, const TimeSettings& settings)
+{
+    Spectrum spectrum;
+    spectrum.low_pass = HarmonicGrid(sweep);
+    const std::size_t n = sweep.points.size();
+    const double first = sweep.points.front().hz, last = sweep.points.back().hz;
+    spectrum.first_hz = first;
+    spectrum.step_hz = (last - first) / static_cast<double>(n - 1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const SweepPoint& p = sweep.points[k];
+        // Low-pass: half a window, its top at zero frequency; band-pass:
+        // a whole one across the band.
+        const double u = spectrum.low_pass ? p.hz / last : 2 * (p.hz - first) / (last - first) - 1;
+        const double w = Kaiser(u, settings.kaiser_beta);
+        spectrum.hz.push_back(p.hz);
+        spectrum.weights.push_back(w);
+        spectrum.weighted.push_back(w * Complex(p.re, p.im));
+        spectrum.total += spectrum.low_pass ? 2 * w : w;
+    }
+    if (spectrum.low_pass) {
+        spectrum.dc = DcPoint(sweep, settings.far_end);
+        spectrum.total += 1;  // the window's top, at zero frequency
+    }
+    return spectrum;
+}
+
+// The response at a round-trip delay of t seconds, worked out directly:
+// low-pass real, band-pass its magnitude. The frequencies are evenly
+// spaced, so each point's phasor is the last one's turned by one step,
+// set exactly again every 64 points.
+double ResponseAt(const Spectrum& spectrum, double t)
+{
+    Complex sum = 0;
+    const Complex turn = std::polar(1.0, 2 * kPi * spectrum.step_hz * t);
+    Complex phasor = 1;
+    for (std::size_t k = 0; k < spectrum.hz.size(); ++k) {
+        if (k % 64 == 0)
+            phasor = std::polar(1.0, 2 * kPi * spectrum.hz[k] * t);
+        sum += spectrum.weighted[k] * phasor;
+        phasor *= turn;
+    }
+    return spectrum.low_pass ? (spectrum.dc + 2 * sum.real()) / spectrum.total
+                             : std::abs(sum) / spectrum.total;
+}
+
+// The delay near t, within a bin either way, where |response| peaks, by
+// golden section.
+double PeakNear(const Spectrum& spectrum, double t, double bin)
+{
+    const auto size = [&](double at) { return -std::fabs(ResponseAt(spectrum, at)); };
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double low = t - bin, high = t + bin;
+    double c = high - g * (high - low), d = low + g * (high - low);
+    double fc = size(c), fd = size(d);
+    for (int round = 0; round < 50; ++round) {
+        if (fc < fd) {
+            high = d;
+            d = c;
+            fd = fc;
+            c = high - g * (high - low);
+            fc = size(c);
+        } else {
+            low = c;
+            c = d;
+            fc = fd;
+            d = low + g * (high - low);
+            fd = size(d);
+        }
+    }
+    return (low + high) / 2;
+}
+
+// The noise on S11 (one sigma, each part) the sweep itself shows: |S11|
+// changes slowly along a sweep, and its third differences are the noise's,
+// twenty times its variance.
+double NoiseOf(const Sweep& sweep)
+{
+    const std::vector<SweepPoint>& p = sweep.points;
+    if (p.size() < 8)
+        return 0;
+    std::vector<double> squares;
+    const auto size = [&](std::size_t i) { return std::hypot(p[i].re, p[i].im); };
+    for (std::size_t i = 0; i + 3 < p.size(); ++i) {
+        const double third = size(i + 3) - 3 * size(i + 2) + 3 * size(i + 1) - size(i);
+        squares.push_back(third * third);
+    }
+    // The median, over 0.455 (a chi-square of one degree's median), stands
+    // off the rare point a resonance's sharp dip moves.
+    std::nth_element(squares.begin(), squares.begin() + squares.size() / 2, squares.end());
+    return std::sqrt(squares[squares.size() / 2] / 0.455 / 20);
+}
+
+// How far a reflection's delay may lie from where its peak would be
+// without the noise (95 %): the noise moves the response's slope at the
+// peak, and the peak's curvature turns that into a delay. Band-pass peaks
+// on the magnitude alike.
+double DelayPlusMinus(const Spectrum& spectrum, double t, double noise, double bin)
+{
+    double slope_variance = 0;
+    for (std::size_t k = 0; k < spectrum.hz.size(); ++k) {
+        const double each = 2 * kPi * spectrum.hz[k] * spectrum.weights[k];
+        slope_variance += (spectrum.low_pass ? 4 : 1) * each * each;
+    }
+    const double slope_noise = noise * std::sqrt(slope_variance) / spectrum.total;
+    const double h = bin / 20;
+    const double curvature =
+        (ResponseAt(spectrum, t + h) - 2 * ResponseAt(spectrum, t) + ResponseAt(spectrum, t - h)) /
+        (h * h);
+    // What the golden section leaves is far below a thousandth of a bin.
+    const double floor = 1e-3 * bin;
+    if (!(std::fabs(curvature) > 0))
+        return kUnknown;
+    return std::hypot(1.96 * slope_noise / std::fabs(curvature), floor);
+}
+
+// What the transform works from: the whole band's spectrum and its lower
+// half's, the noise on S11, and the responses' bin.
+struct Spectra {
+    Spectrum whole, lower;
+    double noise = 0;
+    double bin = 0;
+    double resolution = 0;
+};
+
+// How far a reflection's delay moves when only the lower half of the band
+// is transformed: the cable's dispersion and its loss make each
+// frequency's delay its own, and the peak's delay is some mean of them
+// that the window and the loss weigh. The share of that move kept as
+// doubt is fitted to the model cables (fitted::TimeDelay).
+double DispersionSpread(const Spectra& spectra, double t)
+{
+    const double lower = PeakNear(spectra.lower, t, spectra.resolution);
+    return fitted::TimeDelay::kHalfBandShare * std::fabs(lower - t);
+}
+
+// A reflection at delay t, as the response says.
+Reflection ReflectionAt(const Spectra& spectra, double t)
+{
+    const Spectrum& spectrum = spectra.whole;
+    Reflection reflection;
+    reflection.delay_s = t;
+    reflection.plus_minus_s = std::hypot(DelayPlusMinus(spectrum, t, spectra.noise, spectra.bin),
+                                         DispersionSpread(spectra, t));
+    reflection.rho = ResponseAt(spectrum, t);
+    reflection.impedance_ratio = spectrum.low_pass && std::fabs(reflection.rho) < 1
+                                     ? (1 + reflection.rho) / (1 - reflection.rho)
+                                     : kUnknown;
+    return reflection;
+}
+
+// The responses to plot, one inverse transform for both.
+void Transform(const Spectrum& spectrum, double step_hz, TimeResponse& response)
+{
+    const std::size_t n = spectrum.hz.size();
+    const std::size_t length = FftLength(kOversample * (spectrum.low_pass ? 2 * n + 1 : n));
+    std::vector<Complex> data(length, 0);
+    // Each frequency at its place on the transform's grid: a harmonic
+    // grid's k-th point at k, a band-pass one from 0 on.
+    for (std::size_t k = 0; k < n; ++k)
+        data[spectrum.low_pass ? k + 1 : k] = spectrum.weighted[k];
+    if (spectrum.low_pass) {
+        data[0] = spectrum.dc;
+        for (std::size_t k = 1; k <= n; ++k)
+            data[length - k] = std::conj(data[k]);
+    }
+    Fft(data, true);
+    response.bin_s = 1 / (static_cast<double>(length) * step_hz);
+    response.impulse.resize(length);
+    double step = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        response.impulse[i] = spectrum.low_pass ? data[i].real() / spectrum.total
+                                                : std::abs(data[i]) / spectrum.total;
+        if (spectrum.low_pass) {
+            step += data[i].real() / static_cast<double>(length);
+            response.step.push_back(step);
+        }
+    }
+}
+
+// The reflections before the end: each peak of |impulse| as large as the
+// threshold, a resolution from the near end, from the end, and from any
+// larger one.
+std::vector<Reflection> FaultsOf(const Spectra& spectra, const TimeResponse& response,
+                                 double threshold)
+{
+    std::vector<Reflection> found;
+    const double bin = response.bin_s;
+    const auto at = [&](std::size_t i) { return std::fabs(response.impulse[i]); };
+    const double last = response.end.delay_s - response.resolution_s;
+    for (std::size_t i = 1; i + 1 < response.impulse.size(); ++i) {
+        const double t = static_cast<double>(i) * bin;
+        if (t > last)
+            break;
+        if (t < response.resolution_s || at(i) < threshold || at(i) < at(i - 1) ||
+            at(i) < at(i + 1))
+            continue;
+        const Reflection reflection = ReflectionAt(spectra, PeakNear(spectra.whole, t, bin));
+        if (!found.empty() && reflection.delay_s - found.back().delay_s < response.resolution_s) {
+            if (std::fabs(reflection.rho) > std::fabs(found.back().rho))
+                found.back() = reflection;
+            continue;
+        }
+        found.push_back(reflection);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::string TimeSettingsProblem(const TimeSettings& settings)
+{
+    if (!(settings.kaiser_beta >= 0 && settings.kaiser_beta <= 20))
+        return "The window's beta must lie from 0 to 20.";
+    if (!(settings.threshold > 0 && settings.threshold < 1))
+        return "The threshold must lie above 0 and below 1.";
+    if (!(settings.noise >= 0 && std::isfinite(settings.noise)))
+        return "The noise must be 0 or more.";
+    return "";
+}
+
+bool EvenlySpaced(const Sweep& sweep)
+{
+    const std::vector<SweepPoint>& p = sweep.points;
+    if (p.size() < 2)
+        return false;
+    const double step = (p.back().hz - p.front().hz) / static_cast<double>(p.size() - 1);
+    for (std::size_t k = 0; k < p.size(); ++k)
+        if (std::fabs(p[k].hz - (p.front().hz + static_cast<double>(k) * step)) > 1e-3 * step)
+            return false;
+    return step > 0;
+}
+
+bool HarmonicGrid(const Sweep& sweep)
+{
+    const std::vector<SweepPoint>& p = sweep.points;
+    if (p.size() < 2)
+        return false;
+    const double step = (p.back().hz - p.front().hz) / static_cast<double>(p.size() - 1);
+    if (!(step > 0))
+        return false;
+    for (std::size_t k = 0; k < p.size(); ++k)
+        if (std::fabs(p[k].hz - static_cast<double>(k + 1) * step) > 1e-6 * step)
+            return false;
+    return true;
+}
+
+TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
+{
+    TimeResponse response;
+    response.error = TimeSettingsProblem(settings);
+    if (!response.error.empty())
+        return response;
+    const std::size_t n = sweep.points.size();
+    const double step_hz =
+        n >= 2 ? (sweep.points.back().hz - sweep.points.front().hz) / static_cast<double>(n - 1)
+               : 0;
+    if (n < 8 || !(step_hz > 0)) {
+        response.error = "The time view needs a sweep of 8 points or more.";
+        return response;
+    }
+    if (!EvenlySpaced(sweep)) {
+        response.error = "The time view needs a sweep whose frequencies are evenly spaced.";
+        return response;
+    }
+    Spectra spectra;
+    spectra.whole = SpectrumOf(sweep, settings);
+    Sweep lower = sweep;
+    lower.points.resize(sweep.points.size() / 2);
+    spectra.lower = SpectrumOf(lower, settings);
+    const Spectrum& spectrum = spectra.whole;
+    response.low_pass = spectrum.low_pass;
+    Transform(spectrum, step_hz, response);
+    // The window widens the response's lobes: Kaiser's main lobe grows
+    // about as sqrt(1 + (beta / pi)^2).
+    const double widening =
+        std::sqrt(1 + (settings.kaiser_beta / kPi) * (settings.kaiser_beta / kPi));
+    const double span = spectrum.low_pass ? 2 * sweep.points.back().hz
+                                          : sweep.points.back().hz - sweep.points.front().hz;
+    response.resolution_s = widening / span;
+    response.range_s = 1 / step_hz;
+    spectra.noise = settings.noise > 0 ? settings.noise : NoiseOf(sweep);
+    spectra.bin = response.bin_s;
+    spectra.resolution = response.resolution_s;
+    // The far end: the largest reflection a resolution or more from the
+    // near end.
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < response.impulse.size(); ++i) {
+        const double t = static_cast<double>(i) * response.bin_s;
+        if (t >= response.resolution_s &&
+            std::fabs(response.impulse[i]) > std::fabs(response.impulse[largest]))
+            largest = i;
+    }
+    const double rough = static_cast<double>(largest) * response.bin_s;
+    response.end = ReflectionAt(spectra, PeakNear(spectrum, rough, response.bin_s));
+    response.end_sign = !spectrum.low_pass ? 0 : response.end.rho > 0 ? 1 : -1;
+    response.faults = FaultsOf(spectra, response, settings.threshold);
+    return response;
+}
+
+Distance DistanceOf(const Reflection& reflection, const Reflection& end, double feet, double velf,
+                    double velf_plus_minus)
+{
+    Distance distance;
+    if (feet > 0 && end.delay_s > 0) {
+        const double ratio = reflection.delay_s / end.delay_s;
+        distance.feet = feet * ratio;
+        distance.plus_minus_feet = feet * std::hypot(reflection.plus_minus_s / end.delay_s,
+                                                     ratio * end.plus_minus_s / end.delay_s);
+        return distance;
+    }
+    if (!(velf > 0)) {
+        distance.feet = distance.plus_minus_feet = kUnknown;
+        return distance;
+    }
+    const double metres_per_second = kSpeedOfLight * velf / 2;
+    distance.feet = reflection.delay_s * metres_per_second * kFeetPerMetre;
+    distance.plus_minus_feet =
+        std::hypot(reflection.plus_minus_s * metres_per_second,
+                   reflection.delay_s * kSpeedOfLight * velf_plus_minus / 2) *
+        kFeetPerMetre;
+    return distance;
+}
+
+}  // namespace analysis

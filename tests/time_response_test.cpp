@@ -1,0 +1,147 @@
+// The transform and the time response's rules, on cases worked out by
+// other means: a direct sum for the transform, single reflections of known
+// size and delay for the response; the model cables' responses are in
+// time_response_test.py.
+#include "analysis/time_response.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+#include "analysis/fft.h"
+#include "analysis/touchstone.h"
+
+namespace {
+
+using analysis::Fft;
+using analysis::FftLength;
+using Complex = std::complex<double>;
+
+constexpr double kTwoPi = 6.283185307179586;
+
+TEST(Fft, MatchesTheDirectSumBothWays)
+{
+    for (std::size_t n : {1u, 2u, 8u, 64u}) {
+        std::vector<Complex> data(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = static_cast<double>(i);
+            data[i] = Complex(std::sin(0.7 * x + 1), std::cos(1.3 * x * x));
+        }
+        for (bool inverse : {false, true}) {
+            std::vector<Complex> fast = data;
+            ASSERT_TRUE(Fft(fast, inverse));
+            for (std::size_t k = 0; k < n; ++k) {
+                Complex sum = 0;
+                for (std::size_t i = 0; i < n; ++i)
+                    sum += data[i] *
+                           std::polar(1.0, (inverse ? 1 : -1) * kTwoPi *
+                                               static_cast<double>(k * i) / static_cast<double>(n));
+                EXPECT_NEAR(std::abs(fast[k] - sum), 0, 1e-9 * (1 + std::abs(sum)))
+                    << n << " points, bin " << k;
+            }
+        }
+    }
+}
+
+TEST(Fft, ThereAndBackIsNTimesTheDataAndOtherLengthsAreRefused)
+{
+    std::vector<Complex> data(1 << 14);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const double x = static_cast<double>(i);
+        data[i] = Complex(std::cos(0.001 * x * x), 0.5 - std::sin(3.0 * x));
+    }
+    std::vector<Complex> round = data;
+    ASSERT_TRUE(Fft(round, false));
+    ASSERT_TRUE(Fft(round, true));
+    for (std::size_t i = 0; i < data.size(); i += 97)
+        EXPECT_NEAR(std::abs(round[i] / static_cast<double>(data.size()) - data[i]), 0, 1e-11);
+    std::vector<Complex> six(6, 1);
+    EXPECT_FALSE(Fft(six, false));
+    EXPECT_EQ(six, std::vector<Complex>(6, 1));
+    EXPECT_EQ(FftLength(0), 1u);
+    EXPECT_EQ(FftLength(1025), 2048u);
+}
+
+// A sweep of one reflection rho delay_s seconds away, on a grid from
+// first_hz in steps of step_hz.
+analysis::Sweep OneReflection(double rho, double delay_s, double first_hz, double step_hz,
+                              std::size_t points)
+{
+    analysis::Sweep sweep;
+    for (std::size_t k = 0; k < points; ++k) {
+        const double hz = first_hz + static_cast<double>(k) * step_hz;
+        const Complex s = rho * std::polar(1.0, -kTwoPi * hz * delay_s);
+        sweep.points.push_back({hz, s.real(), s.imag()});
+    }
+    return sweep;
+}
+
+// A lossless reflection is found where it is, as large as it is, with its
+// sign in low-pass (its DC point told) and without it in band-pass.
+TEST(TimeResponse, OneReflectionWhereItIsAndAsLargeAsItIs)
+{
+    const struct {
+        double rho, delay_s, first_hz;
+        analysis::FarEnd end;
+        bool low_pass;
+    } cases[] = {
+        {-1, 300e-9, 1e6, analysis::FarEnd::kShorted, true},
+        {1, 123.4e-9, 1e6, analysis::FarEnd::kOpen, true},
+        {0.5, 77.7e-9, 1e6, analysis::FarEnd::kNotTold, true},
+        {-1, 300e-9, 1.5e6, analysis::FarEnd::kShorted, false},
+    };
+    for (const auto& c : cases) {
+        const analysis::Sweep sweep = OneReflection(c.rho, c.delay_s, c.first_hz, 1e6, 300);
+        analysis::TimeSettings settings;
+        settings.far_end = c.end;
+        settings.noise = 1e-6;
+        const analysis::TimeResponse time = analysis::TimeResponseOf(sweep, settings);
+        ASSERT_EQ(time.error, "");
+        EXPECT_EQ(time.low_pass, c.low_pass);
+        EXPECT_NEAR(time.end.delay_s, c.delay_s, 1e-3 * time.bin_s) << c.delay_s;
+        EXPECT_NEAR(time.end.rho, c.low_pass ? c.rho : std::fabs(c.rho), 1e-3);
+        EXPECT_EQ(time.end_sign, c.low_pass ? (c.rho > 0 ? 1 : -1) : 0);
+        EXPECT_NEAR(time.range_s, 1e-6, 1e-12);
+        EXPECT_TRUE(time.faults.empty());
+    }
+}
+
+TEST(TimeResponse, SettingsAndSweepsItCannotUseAreRefusedInWords)
+{
+    const analysis::Sweep sweep = OneReflection(-1, 300e-9, 1e6, 1e6, 300);
+    analysis::TimeSettings bad;
+    bad.kaiser_beta = -1;
+    EXPECT_NE(analysis::TimeResponseOf(sweep, bad).error.find("beta"), std::string::npos);
+    bad = {};
+    bad.threshold = 0;
+    EXPECT_NE(analysis::TimeResponseOf(sweep, bad).error.find("threshold"), std::string::npos);
+    analysis::Sweep uneven = sweep;
+    uneven.points[10].hz += 0.3e6;
+    EXPECT_NE(analysis::TimeResponseOf(uneven, {}).error.find("evenly"), std::string::npos);
+    analysis::Sweep few = sweep;
+    few.points.resize(5);
+    EXPECT_NE(analysis::TimeResponseOf(few, {}).error.find("8 points"), std::string::npos);
+}
+
+// With the length typed, a reflection's distance is that length in the
+// ratio of the delays; without it, c times the velocity factor.
+TEST(TimeResponse, DistancesByTheLengthOrByAVelocityFactor)
+{
+    analysis::Reflection end, fault;
+    end.delay_s = 300e-9;
+    end.plus_minus_s = 0.3e-9;
+    fault.delay_s = 90e-9;
+    fault.plus_minus_s = 0.4e-9;
+    const analysis::Distance by_length = analysis::DistanceOf(fault, end, 100, 0, 0);
+    EXPECT_DOUBLE_EQ(by_length.feet, 30);
+    EXPECT_NEAR(by_length.plus_minus_feet, 100 * std::hypot(0.4 / 300, 0.3 * 0.3 / 300), 1e-9);
+    // 90 ns at 0.66 c, halved: 8.9065 m, 29.2 ft.
+    const analysis::Distance by_velf = analysis::DistanceOf(fault, end, 0, 0.66, 0.01);
+    EXPECT_NEAR(by_velf.feet, 29.22, 0.01);
+    EXPECT_TRUE(std::isnan(analysis::DistanceOf(fault, end, 0, 0, 0).feet));
+}
+
+}  // namespace
