@@ -19,6 +19,7 @@ import pathlib
 import re
 import unittest
 
+import time_response_test
 from cable_model import rg58
 from screens import Binary
 from sweep_resonances_test import ModelSweep
@@ -124,7 +125,7 @@ class SweepFiles(unittest.TestCase):
                     ("#sweep-open", "rg58_50ft_open.s1p"),
                     ("#sweep-terminated", "rg58_50ft_50ohm.s1p"))}) + [
                 {"click": "#again"}, {"wait": F0}, {"keys": "20\n"}, {"wait": ENTER},
-                {"save": "saved", "files": 6}],
+                {"save": "saved", "files": 7}],
             # Two files dropped on the part's heading, each to the box its
             # name says; then one dropped onto the terminated box.
             "dropped": [
@@ -181,6 +182,30 @@ class SweepFiles(unittest.TestCase):
                 {"wait": FN}, {"until": "#sweep-next", "text": "Next answer (fn)"},
                 {"sweeps": "at fn again"}],
         }
+        # The cable in time: 100 ft with 75 ohm spliced in 30 ft along, swept
+        # on a harmonic grid, the length typed; and the example's 50 ft,
+        # swept from 1 MHz in other steps.
+        spliced = folder / "spliced_100ft_short.s1p"
+        spliced.write_text(time_response_test.sweep_text(
+            (1, 1, 300), lambda mhz: time_response_test.spliced(mhz, "shorted"), 5))
+        time_texts = {"evaluate": "['time-said', 'time-end', 'time-faults-said', 'time-faults']"
+                                  ".map((id) => document.getElementById(id).textContent)",
+                      "as": "time"}
+        scenarios["in time"] = [
+            {"wait": F0}, {"upload": {"#sweep-shorted": str(spliced)}},
+            {"until": "#sweep-shorted-said", "text": "points"},
+            {"fill": {"#sweep-feet": "100"}}, {"until": "#time-end", "text": "The far end"},
+            {"until": "#time-faults", "text": "step up"}, time_texts,
+            {"click": "#time-plot"}, {"press": ["ArrowRight"]},
+            {"evaluate": "document.getElementById('time-readout').textContent", "as": "readout"},
+            {"fill": {"#time-threshold": "abc"}},
+            {"until": "#time-threshold-why", "text": "Still using"}, {"evaluate": (
+                "document.getElementById('time-threshold-why').textContent"), "as": "refused"}]
+        scenarios["in time, band-pass"] = [
+            {"wait": F0}, {"upload": {"#sweep-shorted": short}},
+            {"until": "#sweep-shorted-said", "text": "points"},
+            {"fill": {"#sweep-feet": "50"}}, {"until": "#time-end", "text": "The far end"},
+            time_texts]
         cls.page = in_page(scenarios, PAGE)
 
     def result(self, name):
@@ -228,6 +253,30 @@ class SweepFiles(unittest.TestCase):
                 self.assertIn("from the sweep", said)
                 # Read from the model's own sweeps, the two agree.
                 self.assertNotIn("disagree", said)
+
+    def test_the_cable_in_time_finds_the_splice_where_it_is(self):
+        probes = self.result("in time")["probes"]
+        said, end, faults_said, faults = probes["time"]
+        self.assertIn("Low-pass", said)
+        self.assertIn("The far end (shorted)", end)
+        # 100 ft one way, 154.8 ns; the splice moves the resonances, and
+        # the page says the two disagree and why they may.
+        self.assertRegex(end, r"^The far end \(shorted\): 154\.[6-9]\d* ± ")
+        self.assertIn("changing along its length", end)
+        first = re.match(r"([\d.]+) ± ([\d.]+) ft: a reflection of \+[\d.]+, a step up", faults)
+        self.assertIsNotNone(first, faults)
+        self.assertLessEqual(abs(float(first.group(1)) - 30), float(first.group(2)) + 0.005)
+        self.assertIn("a step down", faults)
+        self.assertRegex(probes["readout"], r"^[\d.]+ ft: impulse -?[\d.]+, step -?[\d.]+$")
+        self.assertIn("above 0 and below 1", probes["refused"])
+
+    def test_a_sweep_not_from_one_step_above_zero_is_band_pass_and_says_so(self):
+        said, end, faults_said, faults = self.result("in time, band-pass")["probes"]["time"]
+        self.assertIn("Band-pass", said)
+        self.assertIn("sign is lost", said)
+        self.assertNotIn("(shorted)", end)
+        self.assertIn("they agree", end)
+        self.assertIn("No reflection", faults_said)
 
     def test_a_file_refused_leaves_the_boxs_sweep_in_use(self):
         probes = self.result("refused, kept")["probes"]
@@ -305,6 +354,14 @@ class SweepFiles(unittest.TestCase):
         self.assertLess(abs(s11 - (z - 50) / (z + 50)), 2e-6, at_20)
         self.assertAlmostEqual(float(at_20[6]), -20 * math.log10(abs(s11)), places=3)
         self.assertAlmostEqual(float(at_20[7]), (1 + abs(s11)) / (1 - abs(s11)), places=2)
+        # The cable in time: in the report, and its responses in a sheet,
+        # at distances by the length typed.
+        self.assertIn("The cable in time: The far end", report)
+        rows = list(csv.reader(io.StringIO(
+            [text for name, text in files.items() if name.endswith("-time.csv")][0])))
+        self.assertEqual(rows[0], ["round_trip_ns", "one_way_ns", "feet", "impulse", "step"])
+        peak = max(rows[1:], key=lambda row: abs(float(row[3])))
+        self.assertAlmostEqual(float(peak[2]), 50, delta=3.5)  # within a bin
 
     def test_the_next_answer_is_what_the_program_asks_after_a_slip(self):
         probes = self.result("after a slip")["probes"]

@@ -348,3 +348,16 @@ export const sweepOpenShort = (feet, halfWaveMhz) => sweepRows('open_short',
 // dbPer100ft, phaseVelf, and each one's PlusMinus}.
 export const sweepOpenShortAt = (feet, halfWaveMhz, mhz) => sweepRows('open_short_at',
     module._coaxzo_sweep_open_short_at(feet, halfWaveMhz, mhz))[0];
+
+// The cable seen in time from slot's sweep, the window's beta and the
+// threshold for listing reflections; distances by the length typed (feet),
+// else by velf and its ± (0 for none): {time (the "time" row), faults,
+// curve (columns delaySs, impulse, step), error}.
+export function sweepTime(slot, beta, threshold, feet, velf, velfPlusMinus) {
+    const [time] = sweepRows('time', module._coaxzo_sweep_time(slot, beta, threshold, feet, velf,
+        velfPlusMinus));
+    const error = module.UTF8ToString(module._coaxzo_sweep_time_error());
+    const faults = sweepRows('time_fault', module._coaxzo_sweep_time_faults());
+    const curve = sweepColumns('time_curve', module._coaxzo_sweep_time_curve());
+    return {time, faults, curve, error};
+}

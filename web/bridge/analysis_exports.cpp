@@ -428,7 +428,10 @@ std::string ContractText()
                                                        {"resonance", SweepRows::kResonance},
                                                        {"open_short", SweepRows::kOpenShort},
                                                        {"at", SweepRows::kAt},
-                                                       {"open_short_at", SweepRows::kOpenShortAt}};
+                                                       {"open_short_at", SweepRows::kOpenShortAt},
+                                                       {"time", SweepRows::kTime},
+                                                       {"time_fault", SweepRows::kTimeFault},
+                                                       {"time_curve", SweepRows::kTimeCurve}};
     for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
         text += (kind > 0 ? ",\"" : "\"") + std::string(kinds[kind].first) + "\":[";
         const std::vector<const char*>& items = SweepRowNames(kinds[kind].second);

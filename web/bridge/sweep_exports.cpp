@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/sweep_analysis.h"
+#include "analysis/time_response.h"
 #include "analysis/touchstone.h"
 #include "web/bridge/sweep_exports.h"
 
@@ -32,6 +33,12 @@ std::array<std::vector<SweepResonance>, kSlots> resonances;
 // The last rows handed back, and how many.
 std::vector<double> rows;
 std::size_t row_count = 0;
+// What the last time response handed back beside its "time" row: its
+// reflections before the end, its curves, and what was wrong.
+std::vector<double> time_faults;
+std::size_t time_fault_count = 0;
+std::vector<double> time_curve;
+std::string time_error;
 
 bool ValidSlot(int slot)
 {
@@ -67,6 +74,13 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
                                                            "xo_plus_minus",
                                                            "db_plus_minus",
                                                            "velf_plus_minus"};
+    static const std::vector<const char*> time = {
+        "low_pass",         "bin_s",   "resolution_s", "range_s",  "end_s",
+        "end_plus_minus_s", "end_rho", "end_sign",     "end_feet", "end_plus_minus_feet",
+        "faults",           "failed"};
+    static const std::vector<const char*> time_fault = {
+        "delay_s", "plus_minus_s", "rho", "impedance_ratio", "feet", "plus_minus_feet"};
+    static const std::vector<const char*> time_curve_names = {"delay_s", "impulse", "step"};
     switch (kind) {
         case SweepRows::kRead:
             return read;
@@ -80,6 +94,12 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
             return at;
         case SweepRows::kOpenShortAt:
             return open_short_at;
+        case SweepRows::kTime:
+            return time;
+        case SweepRows::kTimeFault:
+            return time_fault;
+        case SweepRows::kTimeCurve:
+            return time_curve_names;
     }
     return read;
 }
@@ -251,6 +271,78 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_open_short_at(double feet, doubl
             fit.velf_plus_minus};
     row_count = 1;
     return rows.data();
+}
+
+// The cable seen in time from slot's sweep (the far end as its resonances
+// tell it), the Kaiser window's beta and the threshold for listing
+// reflections; distances by the length typed (feet), else by velf (0 for
+// none) and its ±: one "time" row; its reflections before the end and its
+// curves follow by coaxzo_sweep_time_faults and coaxzo_sweep_time_curve.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time(int slot, double beta, double threshold,
+                                                     double feet, double velf,
+                                                     double velf_plus_minus)
+{
+    TimeResponse time;
+    if (ValidSlot(slot)) {
+        const std::size_t at = static_cast<std::size_t>(slot);
+        TimeSettings settings;
+        const FarEnd end = SweepFarEnd(impedances[at], resonances[at]);
+        settings.far_end = end == FarEnd::kFlat ? FarEnd::kNotTold : end;
+        settings.kaiser_beta = beta;
+        settings.threshold = threshold;
+        time = TimeResponseOf(sweeps[at], settings);
+    } else {
+        time.error = "There is no such sweep.";
+    }
+    time_error = time.error;
+    const Distance end = DistanceOf(time.end, time.end, feet, velf, velf_plus_minus);
+    rows = {time.low_pass ? 1.0 : 0.0,
+            time.bin_s,
+            time.resolution_s,
+            time.range_s,
+            time.end.delay_s,
+            time.end.plus_minus_s,
+            time.end.rho,
+            static_cast<double>(time.end_sign),
+            end.feet,
+            end.plus_minus_feet,
+            static_cast<double>(time.faults.size()),
+            time.error.empty() ? 0.0 : 1.0};
+    row_count = 1;
+    time_faults.clear();
+    for (const Reflection& fault : time.faults) {
+        const Distance distance = DistanceOf(fault, time.end, feet, velf, velf_plus_minus);
+        time_faults.insert(time_faults.end(),
+                           {fault.delay_s, fault.plus_minus_s, fault.rho, fault.impedance_ratio,
+                            distance.feet, distance.plus_minus_feet});
+    }
+    time_fault_count = time.faults.size();
+    time_curve.clear();
+    for (std::size_t i = 0; i < time.impulse.size(); ++i)
+        time_curve.insert(time_curve.end(), {static_cast<double>(i) * time.bin_s, time.impulse[i],
+                                             i < time.step.size() ? time.step[i] : 0.0});
+    return rows.data();
+}
+
+// What was wrong with the last time response, or "".
+EMSCRIPTEN_KEEPALIVE const char* coaxzo_sweep_time_error()
+{
+    return time_error.c_str();
+}
+
+// The last time response's reflections before the end: "time_fault" rows,
+// as many as its "time" row's faults.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_faults()
+{
+    row_count = time_fault_count;
+    return time_faults.data();
+}
+
+// The last time response's curves: "time_curve" rows, one per delay.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_curve()
+{
+    row_count = time_curve.size() / 3;
+    return time_curve.data();
 }
 
 }  // extern "C"

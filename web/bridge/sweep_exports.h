@@ -4,7 +4,17 @@
 
 #include <vector>
 
-enum class SweepRows { kRead, kImpedance, kResonance, kOpenShort, kAt, kOpenShortAt };
+enum class SweepRows {
+    kRead,
+    kImpedance,
+    kResonance,
+    kOpenShort,
+    kAt,
+    kOpenShortAt,
+    kTime,
+    kTimeFault,
+    kTimeCurve,
+};
 
 // The items of one kind of row, in order.
 const std::vector<const char*>& SweepRowNames(SweepRows kind);

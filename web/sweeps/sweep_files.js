@@ -21,6 +21,9 @@ import {focusConsole, sendAnswer} from '../console/console_screen.js';
 import {currentRun, waitingForLine} from '../console/program_run.js';
 import {formatSpread, zoWords} from '../companion/results_panel.js';
 import {newPlot} from './sweep_plot.js';
+import {
+    findings as timeFindings, reset as resetTime, rows as timeRows, show as showTime,
+} from './time_view.js';
 
 const $ = (id) => document.getElementById(id);
 const SLOTS = ['shorted', 'open', 'terminated'];
@@ -452,6 +455,7 @@ function refresh() {
     const points = openShortPoints(series);
     drawCheck(points);
     crossCheck(series);
+    showTimeView(series);
     const next = nextAnswer();
     const waiting = waitingForLine();
     $('sweep-next').textContent = next === null || files[0] === null ? '' :
@@ -460,6 +464,45 @@ function refresh() {
             (next.plusMinus ? ' ± ' + next.plusMinus : ''));
     $('sweep-type').disabled = next === null || next.answer === null || !waiting;
     $('sweep-type-all').disabled = !canTypeAll();
+}
+
+// The velocity factor distances in time are told by when no length is
+// typed, and where it came from: the phase one measured on this cable, or
+// the program's.
+function velocityForDistances() {
+    if (close !== null && close.phaseVelf > 0) {
+        return {velf: close.phaseVelf, velfFrom: 'the phase velocity factor measured on this cable'};
+    }
+    if (record !== null && record.known('velf') && record.values.velf > 0) {
+        return {velf: record.values.velf, velfFrom: 'the program\'s velocity factor'};
+    }
+    return {velf: 0, velfFrom: ''};
+}
+
+// The one-way delay the shorted sweep's counted resonances give, in ns
+// with its ±: half the inverse of their spacing per half wave.
+function resonanceDelay(series) {
+    const counted = series.filter((r) => r.halfWaves > 0 && r.doubtful !== 1);
+    if (counted.length < 2) {
+        return null;
+    }
+    const first = counted[0];
+    const last = counted[counted.length - 1];
+    const across = last.mhz - first.mhz;
+    const spacing = across / (last.halfWaves - first.halfWaves);
+    const ns = 1000 / (2 * spacing);
+    return {ns, plusMinusNs: ns * Math.hypot(first.plusMinus, last.plusMinus) / across};
+}
+
+// The cable in time, from the shorted sweep or else the open one.
+function showTimeView(series) {
+    const slot = files[0] !== null ? 0 : files[1] !== null ? 1 : null;
+    if (slot === null) {
+        resetTime();
+        return;
+    }
+    showTime({slot, feet: feet(), ...velocityForDistances(),
+        resonances: slot === 0 ? resonanceDelay(series) : null});
 }
 
 // ---------------------------------------------------------------------------
@@ -495,7 +538,8 @@ export function findings() {
         (item) => '  ' + item.textContent);
     return [...loaded, ...(listed.length > 0 ? ['Resonances of the shorted sweep:', ...listed] :
         []), ...(typed.length > 0 ? ['Typed from them: ' + typed.join(', ')] : []),
-        ...($('sweep-open-short').textContent ? [$('sweep-open-short').textContent] : [])]
+        ...($('sweep-open-short').textContent ? [$('sweep-open-short').textContent] : []),
+        ...(timeFindings() ? [timeFindings()] : [])]
         .join('\n');
 }
 
@@ -536,6 +580,10 @@ export function saveSweeps(base) {
         ...series.map((r) => [format(r.mhz, 6), format(r.plusMinus, 6), format(r.r, 3),
             format(r.rPlusMinus, 4), String(r.halfWaves), String(r.doubtful),
             r.countVelf > 0 ? format(r.countVelf, 5) : ''])]), 'text/csv');
+    }
+    const time = timeRows();
+    if (time !== null) {
+        download(base + '-time.csv', csvText(time), 'text/csv');
     }
 }
 
@@ -620,3 +668,5 @@ $('sweep-type-all').addEventListener('click', () => {
 });
 $('sweep-log').addEventListener('change', () => whenReady(refresh));
 $('sweep-check-show').addEventListener('change', () => whenReady(refresh));
+$('time-form').addEventListener('input', () => whenReady(refresh));
+$('time-form').addEventListener('submit', (event) => event.preventDefault());

@@ -1,0 +1,170 @@
+// The cable seen in time: the shorted (or else the open) sweep's impulse
+// and step responses against distance, the far end's delay beside the one
+// the resonances give, and each reflection before it. The analysis works
+// it all out; this part asks, shows, and says how far to trust it.
+import {format, sweepTime} from '../bridge/analysis_bridge.js';
+import {typedNumber} from '../companion/formatting.js';
+import {newPlot} from './sweep_plot.js';
+
+const $ = (id) => document.getElementById(id);
+const NS_PER_S = 1e9;
+
+const state = {
+    plot: null,   // made when first shown
+    words: '',    // what the part last said, for the report
+    rows: null,   // and its curves, for the CSV
+};
+
+// The threshold box's number, or its reason for not being one.
+function threshold() {
+    const value = typedNumber($('time-threshold').value);
+    const why = value > 0 && value < 1 ? '' :
+        'Type a reflection coefficient above 0 and below 1, such as 0.05. Still using 0.05.';
+    $('time-threshold-why').textContent = why;
+    $('time-threshold-why').hidden = why === '';
+    return why === '' ? value : 0.05;
+}
+
+// One-way delay in ns from a round-trip delay in seconds.
+const oneWayNs = (seconds) => seconds * NS_PER_S / 2;
+
+// How a distance was found, in words.
+function distanceWords(by) {
+    return by.feet > 0 ? 'by the length typed, ' + format(by.feet, 2) + ' ft' :
+        'at a velocity factor of ' + format(by.velf, 4) + ' (' + by.velfFrom + ')';
+}
+
+// The far end against the resonances: the one-way delay each gives, and
+// whether they agree within their ± together.
+function againstResonances(time, resonances) {
+    if (resonances === null) {
+        return '';
+    }
+    const ns = oneWayNs(time.endS);
+    const plusMinus = oneWayNs(time.endPlusMinusS);
+    const apart = ns - resonances.ns;
+    const agree = Math.abs(apart) <= plusMinus + resonances.plusMinusNs;
+    return ' The resonances give ' + format(resonances.ns, 3) + ' ± ' +
+        format(resonances.plusMinusNs, 3) + ' ns: ' + (agree ? 'they agree.' :
+        format(Math.abs(apart), 3) + ' ns apart, more than both may be off. The time view ' +
+            'weighs the whole sweep, the resonances the band around them, and a lossy cable ' +
+            'is slower at low frequencies; a cable or connector changing along its length ' +
+            'does it too.');
+}
+
+// A reflection before the end, in words.
+function faultWords(fault, time, by) {
+    const where = by.known ? format(fault.feet, 2) + ' ± ' + format(fault.plusMinusFeet, 2) +
+        ' ft' : format(oneWayNs(fault.delayS), 2) + ' ns one way';
+    if (time.lowPass !== 1) {
+        return where + ': a reflection of ' + format(fault.rho, 3) + ' (band-pass: up or down ' +
+            'in impedance is not told)';
+    }
+    const up = fault.rho > 0;
+    return where + ': a reflection of ' + (up ? '+' : '') + format(fault.rho, 3) + ', a step ' +
+        (up ? 'up' : 'down') + ' in impedance, about ' + format(fault.impedanceRatio, 2) +
+        ' times the line\'s.';
+}
+
+// Draws the responses against distance (or one-way delay when no distance
+// can be told).
+function draw(curve, time, by) {
+    if (state.plot === null) {
+        state.plot = newPlot($('time-plot'), $('time-readout'));
+    }
+    const endAt = time.endS;
+    // Up to half as far again as the far end, within the range.
+    const shown = curve.delayS.findIndex((t) => t > Math.min(1.5 * endAt, time.rangeS));
+    const count = shown > 0 ? shown : curve.delayS.length;
+    const scale = by.known ? by.feetPerSecond : NS_PER_S / 2;
+    const x = curve.delayS.slice(0, count).map((t) => t * scale);
+    const impulse = curve.impulse.slice(0, count);
+    const step = time.lowPass === 1 ? curve.step.slice(0, count) : null;
+    const values = step === null ? impulse : impulse.concat(step);
+    const low = Math.min(...values, 0);
+    const high = Math.max(...values, 0);
+    const room = (high - low) * 0.08 || 0.1;
+    state.plot.draw({
+        x,
+        scales: {left: {low: low - room, high: high + room, unit: 'ρ'}},
+        traces: [{className: 'trace-r', values: impulse},
+            ...(step === null ? [] : [{className: 'trace-x', values: step}])],
+        marks: [{x: endAt * scale, className: 'mark'}],
+        readout: (i) => (by.known ? format(x[i], 2) + ' ft' : format(x[i], 2) + ' ns') +
+            ': impulse ' + format(impulse[i], 3) + (step === null ? '' : ', step ' +
+            format(step[i], 3)),
+    });
+    $('time-key').hidden = false;
+    $('time-key-step').hidden = step === null;
+}
+
+// Shows the cable in time from slot's sweep: feet the length typed (0 for
+// none), velf and velfFrom a velocity factor for distances without it and
+// where it came from, and the resonances' one-way delay ({ns, plusMinusNs}
+// or null).
+export function show({slot, feet, velf, velfFrom, resonances}) {
+    $('time-view').hidden = false;
+    const beta = Number($('time-window').value);
+    const result = sweepTime(slot, beta, threshold(), feet > 0 ? feet : 0, velf > 0 ? velf : 0, 0);
+    const {time, faults, curve, error} = result;
+    if (error !== '') {
+        $('time-said').textContent = error;
+        $('time-end').textContent = '';
+        $('time-faults').replaceChildren();
+        state.words = '';
+        state.rows = null;
+        return;
+    }
+    const known = feet > 0 || velf > 0;
+    // Feet per second of round-trip delay, from the far end's distance as
+    // the analysis works it out.
+    const by = {known, feet, velf, velfFrom,
+        feetPerSecond: (feet > 0 ? feet : time.endFeet) / time.endS};
+    const perFoot = (seconds) => (known ? format(seconds * by.feetPerSecond, 2) + ' ft' :
+        format(oneWayNs(seconds), 2) + ' ns');
+    $('time-said').textContent = (time.lowPass === 1 ?
+        'Low-pass (the sweep starts one step above zero): the response\'s sign is kept, so ' +
+        'an open is told from a short and a step up from a step down. ' :
+        'Band-pass (the sweep does not start one step above zero): the resolution is half ' +
+        'and the sign is lost. Sweep from one step to a multiple of it for low-pass. ') +
+        'Two reflections closer than ' + perFoot(time.resolutionS) + ' are not told apart; ' +
+        'beyond ' + perFoot(time.rangeS) + ' they fold back' + (known ? ' (' +
+        distanceWords(by) + ')' : '') + '.';
+    const sign = time.endSign > 0 ? 'open' : time.endSign < 0 ? 'shorted' : '';
+    $('time-end').textContent = 'The far end' + (sign ? ' (' + sign + ')' : '') + ': ' +
+        format(oneWayNs(time.endS), 3) + ' ± ' + format(oneWayNs(time.endPlusMinusS), 3) +
+        ' ns one way' + (feet > 0 ? '' : velf > 0 ? ', ' + format(time.endFeet, 2) + ' ± ' +
+            format(time.endPlusMinusFeet, 2) + ' ft ' + distanceWords(by) : '') + '.' +
+        againstResonances(time, resonances);
+    $('time-faults').replaceChildren(...faults.map((fault) => {
+        const item = document.createElement('li');
+        item.textContent = faultWords(fault, time, by);
+        return item;
+    }));
+    $('time-faults-said').textContent = faults.length === 0 ? 'No reflection of ' +
+        format(threshold(), 3) + ' or more before the far end.' : 'Before the far end:';
+    draw(curve, time, by);
+    const scale = known ? by.feetPerSecond : NaN;
+    state.rows = [['round_trip_ns', 'one_way_ns', 'feet', 'impulse', 'step'],
+        ...curve.delayS.map((t, i) => [format(t * NS_PER_S, 4), format(oneWayNs(t), 4),
+            known ? format(t * scale, 3) : '', format(curve.impulse[i], 5),
+            time.lowPass === 1 ? format(curve.step[i], 5) : ''])];
+    state.words = ['The cable in time: ' + $('time-end').textContent,
+        ...faults.map((fault) => '  ' + faultWords(fault, time, by))].join('\n');
+}
+
+// Nothing to show: no sweep of the cable shorted or open.
+export function reset() {
+    $('time-view').hidden = true;
+    state.words = '';
+    state.rows = null;
+    if (state.plot !== null) {
+        state.plot.draw(null);
+    }
+}
+
+// What the part showed, for the report.
+export const findings = () => state.words;
+
+// The responses as CSV rows, a header first; null when none is shown.
+export const rows = () => state.rows;
