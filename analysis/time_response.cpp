@@ -325,6 +325,24 @@ bool HarmonicGrid(const Sweep& sweep)
     return true;
 }
 
+TimePlan TimePlanOf(double first_hz, double last_hz, int points, double kaiser_beta, double velf)
+{
+    TimePlan plan;
+    if (!(points >= 2 && last_hz > first_hz && first_hz > 0))
+        return plan;
+    const double step = (last_hz - first_hz) / (points - 1);
+    plan.low_pass = std::fabs(first_hz - step) <= 1e-6 * step;
+    // The window widens the response's lobes: Kaiser's main lobe grows
+    // about as sqrt(1 + (beta / pi)^2).
+    const double widening = std::sqrt(1 + (kaiser_beta / kPi) * (kaiser_beta / kPi));
+    plan.resolution_s = widening / (plan.low_pass ? 2 * last_hz : last_hz - first_hz);
+    plan.range_s = 1 / step;
+    const double feet_per_second = kSpeedOfLight * velf / 2 * kFeetPerMetre;
+    plan.resolution_feet = plan.resolution_s * feet_per_second;
+    plan.range_feet = plan.range_s * feet_per_second;
+    return plan;
+}
+
 TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
 {
     TimeResponse response;
@@ -351,14 +369,10 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     const Spectrum& spectrum = spectra.whole;
     response.low_pass = spectrum.low_pass;
     Transform(spectrum, step_hz, response);
-    // The window widens the response's lobes: Kaiser's main lobe grows
-    // about as sqrt(1 + (beta / pi)^2).
-    const double widening =
-        std::sqrt(1 + (settings.kaiser_beta / kPi) * (settings.kaiser_beta / kPi));
-    const double span = spectrum.low_pass ? 2 * sweep.points.back().hz
-                                          : sweep.points.back().hz - sweep.points.front().hz;
-    response.resolution_s = widening / span;
-    response.range_s = 1 / step_hz;
+    const TimePlan planned = TimePlanOf(sweep.points.front().hz, sweep.points.back().hz,
+                                        static_cast<int>(n), settings.kaiser_beta, 0);
+    response.resolution_s = planned.resolution_s;
+    response.range_s = planned.range_s;
     spectra.noise = settings.noise > 0 ? settings.noise : NoiseOf(sweep);
     spectra.bin = response.bin_s;
     spectra.resolution = response.resolution_s;

@@ -73,6 +73,18 @@ struct TimeResponse {
     std::string error;               // empty when the response could be worked out
 };
 
+// What a sweep from first_hz to last_hz in points points will show in
+// time, said before it is run: low-pass when it is harmonic, the
+// resolution and the range (round trip, seconds; one way, feet at velf).
+struct TimePlan {
+    bool low_pass = false;
+    double resolution_s = 0;
+    double range_s = 0;
+    double resolution_feet = 0;
+    double range_feet = 0;
+};
+TimePlan TimePlanOf(double first_hz, double last_hz, int points, double kaiser_beta, double velf);
+
 // The time response of a sweep of the cable's near end.
 TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings);
 

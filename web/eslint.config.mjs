@@ -49,6 +49,13 @@ export default [
         files: ['web/service_worker.js'],
         languageOptions: {sourceType: 'script', globals: globals.serviceworker},
     },
+    // The analyzer the browser tests play: a plain script, for the page
+    // and for node alike.
+    {
+        files: ['tests/web/fake_analyzer.js'],
+        languageOptions: {sourceType: 'script', globals: {...globals.browser, ...globals.node}},
+        rules: ours,
+    },
     {
         files: ['web/**/*.mjs', 'tests/web/**/*.mjs', 'bench/**/*.mjs'],
         languageOptions: {globals: {...globals.node, ...globals.browser}},

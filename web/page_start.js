@@ -31,6 +31,7 @@ import {
     findings as sweepFindings, onTypeAll, reset as resetSweeps, saveSweeps, spreadsFromSweeps,
     update as updateSweeps,
 } from './sweeps/sweep_files.js';
+import {start as startAnalyzer, suggest as suggestSweep} from './analyzer/analyzer_part.js';
 
 const VERSION = '@VERSION@';
 const $ = (id) => document.getElementById(id);
@@ -68,6 +69,7 @@ function update(target) {
     showPanel(shown, VERSION);
     updateHelpers(record, shown.close, target.ended);
     updateSweeps(record, shown.close);
+    suggestSweep(record.known('f0') ? record.values.f0 : 0);
     showExtras(findings());  // what the helpers found, for the print
     if (shown.readings.length > 0 && target.answers.length > 0 &&
         (target.ended || target.keptAt !== target.answers.length)) {
@@ -347,6 +349,7 @@ function offerResume() {
 }
 recallAnswers(keptAnswers());
 offerResume();
+startAnalyzer(0);
 
 companionReady = () => {
     companionReady = () => {};

@@ -48,7 +48,9 @@
 //         {"scheme": "dark"}      the browser's colour scheme
 //   scenario: {"name": ..., "steps": [...], "viewport": {...}, "url": ...,
 //              "hold": true (the analysis waits for "release"),
-//              "holdPage": true (the page's scripts wait for "releasePage")}
+//              "holdPage": true (the page's scripts wait for "releasePage"),
+//              "beforeLoad": a script run before the page's own (a fake
+//              analyzer standing in for navigator.serial)}
 //   result: {"name": ..., "checks": {name: [rows]}, "quiet": [true, ...],
 //            "status": number|null, "statusText": ..., "requests": [url, ...],
 //            "probes": {name: ...}, "error": ...}
@@ -462,6 +464,10 @@ async function runScenario(browser, url, scenario) {
             downloadPath: folder});
         if (SLOWDOWN > 1) {
             await page.emulateCPUThrottling(SLOWDOWN);
+        }
+        if (scenario.beforeLoad) {
+            // Played hardware, in place before the page's scripts run.
+            await page.evaluateOnNewDocument(scenario.beforeLoad);
         }
         if (scenario.hold) {
             // The analysis module waits for this promise before it starts.

@@ -361,3 +361,8 @@ export function sweepTime(slot, beta, threshold, feet, velf, velfPlusMinus) {
     const curve = sweepColumns('time_curve', module._coaxzo_sweep_time_curve());
     return {time, faults, curve, error};
 }
+
+// What a sweep from firstHz to lastHz in points points will show in time,
+// at a velocity factor of velf: {lowPass, resolutionFeet, rangeFeet, ...}.
+export const timePlan = (firstHz, lastHz, points, beta, velf) => sweepRows('time_plan',
+    module._coaxzo_time_plan(firstHz, lastHz, points, beta, velf))[0];

@@ -81,6 +81,8 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
     static const std::vector<const char*> time_fault = {
         "delay_s", "plus_minus_s", "rho", "impedance_ratio", "feet", "plus_minus_feet"};
     static const std::vector<const char*> time_curve_names = {"delay_s", "impulse", "step"};
+    static const std::vector<const char*> time_plan = {"low_pass", "resolution_s", "range_s",
+                                                       "resolution_feet", "range_feet"};
     switch (kind) {
         case SweepRows::kRead:
             return read;
@@ -100,6 +102,8 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
             return time_fault;
         case SweepRows::kTimeCurve:
             return time_curve_names;
+        case SweepRows::kTimePlan:
+            return time_plan;
     }
     return read;
 }
@@ -343,6 +347,18 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_curve()
 {
     row_count = time_curve.size() / 3;
     return time_curve.data();
+}
+
+// What a sweep from first_hz to last_hz in points points will show in
+// time, at a velocity factor of velf: one "time_plan" row.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_time_plan(double first_hz, double last_hz, int points,
+                                                    double beta, double velf)
+{
+    const TimePlan plan = TimePlanOf(first_hz, last_hz, points, beta, velf);
+    rows = {plan.low_pass ? 1.0 : 0.0, plan.resolution_s, plan.range_s, plan.resolution_feet,
+            plan.range_feet};
+    row_count = 1;
+    return rows.data();
 }
 
 }  // extern "C"

@@ -14,6 +14,7 @@ enum class SweepRows {
     kTime,
     kTimeFault,
     kTimeCurve,
+    kTimePlan,
 };
 
 // The items of one kind of row, in order.

@@ -91,24 +91,39 @@ async function open(slot, file) {
         refused(slot, file.name, 'the file could not be read (' + error.name + ').');
         return;
     }
-    whenReady(() => {
-        try {
-            const read = loadSweep(slot, text, portsOf(file.name));
-            if (read.error !== '') {
-                refused(slot, file.name, read.error);
-            } else {
-                files[slot] = {name: file.name, points: read.points, firstMhz: read.firstMhz,
-                    lastMhz: read.lastMhz, aboveOne: read.pointsAboveOne,
-                    firstLineAboveOne: read.firstLineAboveOne};
-                said.classList.remove('warning');
-                said.textContent = heldWords(slot);
-            }
-        } catch (error) {
-            refused(slot, file.name, 'the page could not read it (' + error.message + ').');
-        }
-        refresh();
-    });
+    whenReady(() => take(slot, file.name, text));
 }
+
+// Takes a sweep's Touchstone text into slot under name, as a file opened
+// there is taken.
+function take(slot, name, text) {
+    const said = $('sweep-' + SLOTS[slot] + '-said');
+    try {
+        const read = loadSweep(slot, text, portsOf(name));
+        if (read.error !== '') {
+            refused(slot, name, read.error);
+        } else {
+            files[slot] = {name, points: read.points, firstMhz: read.firstMhz,
+                lastMhz: read.lastMhz, aboveOne: read.pointsAboveOne,
+                firstLineAboveOne: read.firstLineAboveOne, text};
+            said.classList.remove('warning');
+            said.textContent = heldWords(slot);
+        }
+    } catch (error) {
+        refused(slot, name, 'the page could not read it (' + error.message + ').');
+    }
+    refresh();
+}
+
+// A sweep taken straight from the analyzer into slot (0 shorted, 1 open,
+// 2 terminated), as a Touchstone file named name: from there on it is as
+// if that file had been opened.
+export function takeSweep(slot, name, text) {
+    whenReady(() => take(slot, name, text));
+}
+
+// The Touchstone text a slot's sweep was read from, or null.
+export const sweepText = (slot) => (files[slot] === null ? null : files[slot].text);
 
 // ---------------------------------------------------------------------------
 // What the sweeps say

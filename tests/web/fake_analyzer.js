@@ -1,0 +1,266 @@
+// A NanoVNA-class analyzer played for the tests, over a model cable: its
+// text shell's line discipline (each character echoed, CR LF line ends,
+// the prompt "ch> " after every reply, "<cmd>?" for a command it does not
+// know), the 101- or 401-point limit of a scan, "scan" or the older
+// "sweep", "frequencies" and "data 0", and the faults a bench meets: the
+// cable unplugged mid-sweep, a line that is not numbers, an analyzer gone
+// quiet, a sweep that stops short.
+//
+// A plain script: in the page (injected before it loads) it can stand in
+// for navigator.serial; in node its shell is driven directly. It lives with
+// the tests, not in the page.
+(function () {
+    'use strict';
+
+    // The speed of light, as the model cables of cable_model.py take it.
+    const C = 299792458;
+
+    const add = (a, b) => [a[0] + b[0], a[1] + b[1]];
+    const mul = (a, b) => [a[0] * b[0] - a[1] * b[1], a[0] * b[1] + a[1] * b[0]];
+    const div = (a, b) => {
+        const d = b[0] * b[0] + b[1] * b[1];
+        return [(a[0] * b[0] + a[1] * b[1]) / d, (a[1] * b[0] - a[0] * b[1]) / d];
+    };
+    const sqrt = (a) => {
+        const r = Math.hypot(a[0], a[1]);
+        const re = Math.sqrt((r + a[0]) / 2);
+        const im = Math.sqrt((r - a[0]) / 2) * (a[1] < 0 ? -1 : 1);
+        return [re, im];
+    };
+    const tanh = (a) => {
+        // tanh(x + jy) = (sinh 2x + j sin 2y) / (cosh 2x + cos 2y)
+        const d = Math.cosh(2 * a[0]) + Math.cos(2 * a[1]);
+        return [Math.sinh(2 * a[0]) / d, Math.sin(2 * a[1]) / d];
+    };
+
+    // S11 of the model cable at hz, its far end as cable.end says
+    // ('shorted', 'open', or a resistance in ohms): cable_model.Cable's
+    // line, given its fitted figures (zo, vf, rAt10mhz, tanDelta, metres).
+    function s11(cable, hz) {
+        const mhz = hz / 1e6;
+        const w = 2 * Math.PI * hz;
+        const lExt = cable.zo / (cable.vf * C);
+        const c = 1 / (cable.zo * cable.vf * C);
+        const r = cable.rAt10mhz * Math.sqrt(mhz / 10);
+        const series = [r, w * lExt + r];
+        const shunt = [w * c * cable.tanDelta, w * c];
+        const zc = sqrt(div(series, shunt));
+        const gl = mul(sqrt(mul(series, shunt)), [cable.metres, 0]);
+        const t = tanh(gl);
+        let z;
+        if (cable.end === 'shorted') {
+            z = mul(zc, t);
+        } else if (cable.end === 'open') {
+            z = div(zc, t);
+        } else {
+            const load = [cable.end, 0];
+            z = mul(zc, div(add(load, mul(zc, t)), add(zc, mul(load, t))));
+        }
+        return div(add(z, [-50, 0]), add(z, [50, 0]));
+    }
+
+    // The shell: write(text) as typed at it, read() the next text it sends
+    // (null once unplugged). options: {most: 101|401, delayMs: how long
+    // each read takes, older: true for
+    // firmware without scan, cable, faults: {unplugAfter: points sent
+    // before it is pulled, garbageAt: the point sent as words, quietAfter:
+    // commands answered before it goes quiet, shortBy: points a scan
+    // leaves off}}.
+    function makeShell(options) {
+        const faults = options.faults || {};
+        const most = options.most || 101;
+        const out = [];
+        let waiting = null;
+        let typed = '';
+        let answered = 0;
+        let sent = 0;
+        let unplugged = false;
+        let swept = null;  // the older firmware's last sweep: {start, stop, points}
+        const send = (text) => {
+            if (unplugged) {
+                return;
+            }
+            out.push(text);
+            if (waiting !== null) {
+                const wake = waiting;
+                waiting = null;
+                wake();
+            }
+        };
+        const pull = () => {
+            unplugged = true;
+            if (waiting !== null) {
+                const wake = waiting;
+                waiting = null;
+                wake();
+            }
+            if (options.onUnplug) {
+                options.onUnplug();
+            }
+        };
+        const frequencies = (start, stop, points) => Array.from({length: points}, (unused, i) =>
+            Math.round(start + (points > 1 ? i * (stop - start) / (points - 1) : 0)));
+        // The lines of points, each as the firmware prints it; faults
+        // played where asked.
+        const pointLines = (hzs, line) => {
+            const lines = [];
+            for (const hz of hzs.slice(0, hzs.length - (faults.shortBy || 0))) {
+                sent += 1;
+                if (faults.unplugAfter !== undefined && sent > faults.unplugAfter) {
+                    return {lines, pulled: true};
+                }
+                lines.push(faults.garbageAt === sent ? 'overflow!' : line(hz));
+            }
+            return {lines, pulled: false};
+        };
+        const reply = (command) => {
+            const words = command.trim().split(/\s+/);
+            const [name] = words;
+            const numbers = words.slice(1).map(Number);
+            if (command.trim() === '') {
+                return {lines: []};
+            }
+            if (name === 'info') {
+                return {lines: [most === 401 ? 'Board: NanoVNA-H 4' : 'Board: NanoVNA-H',
+                    '2016-2020 Copyright @edy555', 'Platform: ChibiOS']};
+            }
+            if (name === 'version') {
+                return {lines: [options.older ? '0.8.0' : '1.2.20']};
+            }
+            if (name === 'scan' && !options.older) {
+                const [start, stop, points] = numbers;
+                if (!(points >= 1 && points <= most)) {
+                    return {lines: ['usage: scan {start(Hz)} {stop(Hz)} [points] [outmask]']};
+                }
+                return pointLines(frequencies(start, stop, points), (hz) => {
+                    const s = s11(options.cable, hz);
+                    return hz + ' ' + s[0].toFixed(9) + ' ' + s[1].toFixed(9);
+                });
+            }
+            if (name === 'sweep' && options.older) {
+                const [start, stop, points] = numbers;
+                if (!(points >= 1 && points <= most)) {
+                    return {lines: ['usage: sweep {start(Hz)} [stop(Hz)] [points]']};
+                }
+                swept = {start, stop, points};
+                return {lines: []};
+            }
+            if (name === 'frequencies' && options.older && swept !== null) {
+                return {lines: frequencies(swept.start, swept.stop, swept.points).map(String)};
+            }
+            if (name === 'data' && options.older && swept !== null) {
+                return pointLines(frequencies(swept.start, swept.stop, swept.points), (hz) => {
+                    const s = s11(options.cable, hz);
+                    return s[0].toFixed(9) + ' ' + s[1].toFixed(9);
+                });
+            }
+            return {lines: [name + '?']};
+        };
+        return {
+            async write(text) {
+                for (const character of text) {
+                    if (unplugged) {
+                        throw new Error('The device has been lost.');
+                    }
+                    if (character !== '\r') {
+                        typed += character;
+                        send(character);
+                        continue;
+                    }
+                    send('\r\n');
+                    const command = typed;
+                    typed = '';
+                    answered += 1;
+                    if (faults.quietAfter !== undefined && answered > faults.quietAfter) {
+                        continue;
+                    }
+                    const {lines, pulled} = reply(command);
+                    // Lines go out a few at a time, as USB packets do.
+                    for (let i = 0; i < lines.length; i += 8) {
+                        send(lines.slice(i, i + 8).map((line) => line + '\r\n').join(''));
+                    }
+                    if (pulled) {
+                        pull();
+                    } else {
+                        send('ch> ');
+                    }
+                }
+            },
+            async read() {
+                if (options.delayMs) {
+                    await new Promise((resume) => setTimeout(resume, options.delayMs));
+                }
+                while (out.length === 0 && !unplugged) {
+                    await new Promise((resume) => {
+                        waiting = resume;
+                    });
+                }
+                if (out.length > 0) {
+                    return out.splice(0).join('');
+                }
+                throw new Error('The device has been lost.');
+            },
+        };
+    }
+
+    // navigator.serial played by the shell: requestPort gives its port
+    // (refused when options.refuse), which opens into streams of bytes;
+    // unplugging it errors its stream and sends "disconnect".
+    function installSerial(options) {
+        const listeners = [];
+        const serial = {
+            addEventListener: (type, listener) => {
+                if (type === 'disconnect') {
+                    listeners.push(listener);
+                }
+            },
+            getPorts: async () => [],
+            requestPort: async () => {
+                if (options.refuse) {
+                    throw new DOMException('No port selected by the user.', 'NotFoundError');
+                }
+                return port;
+            },
+        };
+        let shell = null;
+        // options.cable stays shared: a test turns its far end between
+        // sweeps, as the user does at the bench.
+        const port = {
+            options,
+            opened: 0,
+            getInfo: () => ({usbVendorId: 0x0483, usbProductId: 0x5740}),
+            async open() {
+                if (shell !== null) {
+                    throw new DOMException('The port is already open.', 'InvalidStateError');
+                }
+                port.opened += 1;
+                shell = makeShell({...options, onUnplug: () => {
+                    for (const listener of listeners) {
+                        listener({target: port});
+                    }
+                }});
+                const encoder = new TextEncoder();
+                const decoder = new TextDecoder();
+                port.readable = new ReadableStream({
+                    async pull(controller) {
+                        try {
+                            controller.enqueue(encoder.encode(await shell.read()));
+                        } catch (error) {
+                            controller.error(new DOMException(error.message, 'NetworkError'));
+                        }
+                    },
+                });
+                port.writable = new WritableStream({
+                    write: (chunk) => shell.write(decoder.decode(chunk)),
+                });
+            },
+            async close() {
+                shell = null;
+            },
+        };
+        Object.defineProperty(Navigator.prototype, 'serial', {value: serial, configurable: true});
+        globalThis.coaxzoFakePort = port;
+    }
+
+    globalThis.coaxzoFakeAnalyzer = {makeShell, installSerial, s11};
+})();

@@ -1,0 +1,187 @@
+"""The sweep part with an analyzer on USB, played by tests/web/fake_analyzer.js
+in place of navigator.serial (injected before the page loads) over the model
+cable of cable_model.py: Connect, the cable swept shorted, open and
+terminated, Type all, and the results equal to those of the same sweeps
+opened as files; each fault said in words with every sweep already taken
+kept; a browser without Web Serial told so in one line.
+
+The browser side is tests/web/page_driver.mjs.
+
+Usage: python3 tests/web_analyzer_test.py --page build/web/coaxzo.html --binary build/release/coaxzo
+"""
+
+import json
+import pathlib
+import unittest
+
+from cable_model import rg58
+from screens import Binary
+from web_page_test import ENTER, F0, in_page
+
+HERE = pathlib.Path(__file__).resolve().parent
+FAKE = (HERE / "web" / "fake_analyzer.js").read_text()
+PAGE = None
+
+
+def fake(most=101, older=False, faults=None, delay_ms=0):
+    """The script that puts the played analyzer in place: 50 ft of the
+    model's RG-58 class cable, shorted to begin with."""
+    cable = rg58(50)
+    options = {"most": most, "older": older, "faults": faults or {}, "delayMs": delay_ms,
+               "cable": {"zo": cable.zo, "vf": cable.vf, "rAt10mhz": cable.r_at_10mhz,
+                         "tanDelta": cable.tan_delta, "metres": cable.metres,
+                         "end": "shorted"}}
+    return FAKE + "\ncoaxzoFakeAnalyzer.installSerial(%s);\n" % json.dumps(options)
+
+
+def far_end(end):
+    """The user turns the cable's far end, for the next sweep."""
+    return {"evaluate": "(coaxzoFakePort.options.cable.end = %s, true)" % json.dumps(end),
+            "as": "far end " + str(end)}
+
+
+CONNECT = [{"wait": F0}, {"keys": "20\n"}, {"wait": ENTER}, {"click": "#analyzer-connect"},
+           {"until": "#analyzer-said", "text": "Connected"},
+           {"until": "#analyzer-plan", "text": "401 points"}]
+
+
+def swept(box):
+    """Sweeps the cable into box and waits until the box holds it."""
+    return [{"click": "#analyzer-" + box}, {"until": "#analyzer-said", "text": "Swept " + box},
+            {"until": "#sweep-%s-said" % box, "text": "points"}]
+
+
+THREE = (CONNECT + swept("shorted") + [far_end("open")] + swept("open") + [far_end(50.0)] +
+         swept("terminated"))
+
+TYPE_ALL = [{"fill": {"#sweep-feet": "50", "#sweep-waves": "5"}},
+            {"until": "#sweep-next", "text": "Next answer"}, {"click": "#sweep-type-all"},
+            {"wait": "dB per 100 ft."}, {"until": "#results-table", "text": "dB per 100 ft"},
+            {"panel": "end"}]
+
+SAID = {"evaluate": "['analyzer-said', 'sweep-shorted-said', 'sweep-open-said', "
+                    "'sweep-terminated-said'].map((id) => document.getElementById(id)"
+                    ".textContent)", "as": "said"}
+
+
+class Analyzer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # Each save waits for its file beside those saved before it.
+        saves = [{"save": "saved " + box, "button": "#analyzer-save-" + box, "files": i + 1}
+                 for i, box in enumerate(("shorted", "open", "terminated"))]
+        scenarios = {
+            "three sweeps": {"beforeLoad": fake(), "steps": THREE + TYPE_ALL + saves},
+            "a larger board": {"beforeLoad": fake(most=401), "steps": THREE + TYPE_ALL},
+            "older firmware": {"beforeLoad": fake(older=True), "steps": THREE + TYPE_ALL},
+            "no Web Serial": {"beforeLoad": "delete Navigator.prototype.serial;", "steps": [
+                {"wait": F0}, {"until": "#analyzer-said", "text": "no Web Serial"},
+                {"evaluate": "document.getElementById('analyzer-connect').hidden",
+                 "as": "connect hidden"}]},
+            # The shorted sweep taken, then the cable pulled out during the
+            # open one: said, the shorted kept, the console still answers.
+            "unplugged": {"beforeLoad": fake(faults={"unplugAfter": 600}),
+                          "steps": CONNECT + swept("shorted") + [
+                              far_end("open"), {"click": "#analyzer-open"},
+                              {"until": "#analyzer-said", "text": "unplugged"}, SAID,
+                              {"click": "#console"}, {"keys": "\n"},
+                              {"wait": "Enter that frequency"}]},
+            "not a number": {"beforeLoad": fake(faults={"garbageAt": 450}),
+                             "steps": CONNECT + swept("shorted") + [
+                                 {"click": "#analyzer-open"},
+                                 {"until": "#analyzer-said", "text": "not used"}, SAID]},
+            "gone quiet": {"beforeLoad": fake(faults={"quietAfter": 8}),
+                           "steps": CONNECT + swept("shorted") + [
+                               {"click": "#analyzer-open"},
+                               {"until": "#analyzer-said", "text": "did not answer"}, SAID]},
+            "short": {"beforeLoad": fake(faults={"shortBy": 1}), "steps": CONNECT[:-1] + [
+                {"click": "#analyzer-shorted"}, {"until": "#analyzer-said", "text": "stopped"},
+                SAID]},
+            "stopped": {"beforeLoad": fake(delay_ms=40), "steps": CONNECT + [
+                {"click": "#analyzer-shorted"},
+                {"until": "#analyzer-said", "text": "Sweeping"},
+                {"click": "#analyzer-stop-sweep"},
+                {"until": "#analyzer-said", "text": "was stopped"}, SAID]},
+            "connect twice": {"beforeLoad": fake(), "steps": CONNECT + [
+                {"click": "#analyzer-connect"},
+                {"until": "#analyzer-said", "text": "already connected"},
+                {"evaluate": "coaxzoFakePort.opened", "as": "opened"}]},
+            "chooser closed": {"beforeLoad": fake().replace(
+                "installSerial({", "installSerial({\"refuse\": true, "), "steps": [
+                    {"wait": F0}, {"click": "#analyzer-connect"},
+                    {"until": "#analyzer-said", "text": "No analyzer was chosen"}]},
+        }
+        cls.page = in_page(scenarios, PAGE)
+        saved = cls.page["three sweeps"].get("probes", {})
+        folder = pathlib.Path(PAGE).resolve().parent / "analyzer-sweeps"
+        folder.mkdir(exist_ok=True)
+        uploads = {}
+        for box in ("shorted", "open", "terminated"):
+            # Each save sees the files downloaded before it too.
+            for name, text in saved.get("saved " + box, {}).items():
+                if box in name:
+                    path = folder / name.replace(" ", "_")
+                    path.write_text(text)
+                    uploads["#sweep-" + box] = str(path)
+        cls.files = in_page({"as files": [{"wait": F0}, {"upload": uploads}] + [
+            {"until": box + "-said", "text": "points"} for box in uploads] + [
+            {"click": "#console"}, {"keys": "20\n"}, {"wait": ENTER}] + TYPE_ALL}, PAGE)
+        cls.saved = saved
+
+    def result(self, name, results=None):
+        result = (results or self.page)[name]
+        self.assertIsNone(result.get("error"), name)
+        return result
+
+    def test_three_sweeps_then_type_all_equal_the_same_sweeps_as_files(self):
+        analyzer = self.result("three sweeps")["probes"]["end"]
+        files = self.result("as files", self.files)["probes"]["end"]
+        self.assertEqual(analyzer, files)
+        self.assertTrue(any("dB per 100 ft" in str(row) for row in analyzer["results"]), analyzer)
+
+    def test_each_sweep_is_a_touchstone_file_of_the_plan(self):
+        text = self.saved["saved shorted"]["analyzer shorted.s1p"]
+        lines = text.splitlines()
+        self.assertTrue(lines[0].startswith("! Swept by coaxzo from Board: NanoVNA-H"))
+        self.assertEqual(lines[1], "# Hz S RI R 50")
+        hz = [int(line.split()[0]) for line in lines[2:]]
+        self.assertEqual(len(hz), 401)
+        self.assertEqual(len(set(hz)), 401, "a point swept twice")
+        self.assertEqual(hz[0], hz[1] - hz[0], "not harmonic")
+
+    def test_every_board_and_firmware_gives_the_same_results(self):
+        base = self.result("three sweeps")["probes"]["end"]
+        for name in ("a larger board", "older firmware"):
+            with self.subTest(name):
+                self.assertEqual(self.result(name)["probes"]["end"], base)
+
+    def test_without_web_serial_one_line_says_so(self):
+        probes = self.result("no Web Serial")["probes"]
+        self.assertTrue(probes["connect hidden"])
+
+    def test_each_fault_is_said_and_keeps_the_sweeps_already_taken(self):
+        for name, words in (("unplugged", "unplugged"), ("not a number", "overflow!"),
+                            ("gone quiet", "did not answer")):
+            with self.subTest(name):
+                said, shorted, opened, terminated = self.result(name)["probes"]["said"]
+                self.assertIn(words, said)
+                self.assertIn("points", shorted, "the shorted sweep already taken")
+                self.assertNotIn("points", opened, "a sweep cut short was used")
+        said, shorted, _, _ = self.result("short")["probes"]["said"]
+        self.assertIn("stopped short", said)
+        self.assertNotIn("points", shorted)
+
+    def test_stop_ends_a_sweep_without_using_it(self):
+        said, shorted, _, _ = self.result("stopped")["probes"]["said"]
+        self.assertIn("it is not used", said)
+        self.assertNotIn("points", shorted)
+
+    def test_a_second_connect_is_told_and_opens_nothing_more(self):
+        self.assertEqual(self.result("connect twice")["probes"]["opened"], 1)
+        self.result("chooser closed")
+
+
+if __name__ == "__main__":
+    args = Binary.parse_args()
+    PAGE = Binary.page
+    unittest.main(argv=args)

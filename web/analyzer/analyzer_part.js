@@ -1,0 +1,211 @@
+// The analyzer on the page's cable: Connect, then the cable swept shorted,
+// open and terminated in the resistor, each on its own click with its
+// progress and a Stop. Each whole sweep becomes a Touchstone file, taken
+// into its box as if opened there and offered for download; a fault says
+// what happened and leaves every sweep already taken as it was.
+import {format, timePlan, whenReady} from '../bridge/analysis_bridge.js';
+import {download} from '../companion/report.js';
+import {typedNumber} from '../companion/formatting.js';
+import {takeSweep} from '../sweeps/sweep_files.js';
+import {choosePort, hasSerial, linkOver, onUnplugged} from './analyzer_port.js';
+import {identify, mostPoints, Shell, sweepAll, touchstone} from './nanovna_shell.js';
+
+const $ = (id) => document.getElementById(id);
+const SLOTS = ['shorted', 'open', 'terminated'];
+const WORDS = {shorted: 'shorted at its far end', open: 'open at its far end',
+    terminated: 'terminated in the resistor at its far end'};
+
+const state = {
+    port: null,     // the open port, while connected
+    link: null,
+    shell: null,
+    most: 0,        // points the board scans at once
+    board: '',      // what it says it is
+    busy: false,    // a sweep under way
+    stopAsked: false,
+};
+
+// Says what the part is doing or what went wrong.
+function say(words, warning = false) {
+    $('analyzer-said').textContent = words;
+    $('analyzer-said').classList.toggle('warning', warning);
+}
+
+// The sweep the boxes ask for: {startHz, stopHz, points}, or a reason.
+function plan() {
+    const from = typedNumber($('analyzer-start').value);
+    const to = typedNumber($('analyzer-stop').value);
+    const points = Math.round(typedNumber($('analyzer-points').value));
+    if (!(from > 0 && to > from && points >= 11 && points <= 10001)) {
+        return {why: 'Type a start above 0 MHz, a stop above it, and 11 to 10,001 points.'};
+    }
+    return {startHz: from * 1e6, stopHz: to * 1e6, points};
+}
+
+// What the sweep in the boxes gives the time view, said before it is run
+// (at a velocity factor of 0.66, solid polyethylene's, until one is
+// measured).
+function planWords() {
+    const p = plan();
+    if (p.why) {
+        return p.why;
+    }
+    const step = (p.stopHz - p.startHz) / (p.points - 1);
+    const time = timePlan(p.startHz, p.stopHz, p.points, 6, 0.66);
+    return p.points + ' points, ' + format(step / 1e6, 4) + ' MHz apart. In time: ' +
+        (time.lowPass === 1 ? 'low-pass (it starts one step above zero)' :
+            'band-pass (start at one step for low-pass)') + '; reflections ' +
+        format(time.resolutionFeet, 1) + ' ft apart told apart, up to ' +
+        format(time.rangeFeet, 0) + ' ft away, at a velocity factor of 0.66.';
+}
+
+// Fills the boxes with a sweep for the measurement: from one step to past
+// fn+2 (two and a half times f0 reaches it at any resonance), on a
+// harmonic grid of 401 points; without f0, 0.5 to 200.5 MHz.
+export function suggest(f0) {
+    if ($('analyzer-points').dataset.edited) {
+        return;
+    }
+    const stop = f0 > 0 ? 2.5 * f0 : 200.5;
+    const step = f0 > 0 ? stop / 401 : 0.5;
+    $('analyzer-start').value = step.toFixed(6).replace(/\.?0+$/, '');
+    $('analyzer-stop').value = (401 * step).toFixed(6).replace(/\.?0+$/, '');
+    $('analyzer-points').value = '401';
+    whenReady(() => {
+        $('analyzer-plan').textContent = planWords();
+    });
+}
+
+// Connects to the analyzer: the browser's port chooser, then the shell
+// found and the board named.
+async function connect() {
+    if (state.port !== null) {
+        say('The analyzer is already connected (' + state.board + '). Sweep, or unplug it to ' +
+            'connect another.');
+        return;
+    }
+    let port;
+    try {
+        port = await choosePort();
+    } catch (error) {
+        say(error.name === 'NotFoundError' ? 'No analyzer was chosen.' :
+            'The analyzer\'s port could not be opened (' + error.message + ').', true);
+        return;
+    }
+    state.port = port;
+    state.link = linkOver(port);
+    state.shell = new Shell(state.link);
+    try {
+        const {info, version} = await identify(state.shell);
+        state.board = (info.find((line) => /board|nanovna/i.test(line)) || info[0] ||
+            'an analyzer') + (version[0] ? ', firmware ' + version[0] : '');
+        say('Connected: ' + state.board + '. Connect the cable\'s near end to port 1, the ' +
+            'analyzer calibrated at that plane, and sweep it each way below.');
+        $('analyzer-sweep').hidden = false;
+        $('analyzer-connect').textContent = 'Connected';
+    } catch (error) {
+        await forget(error.message + ' Is it a NanoVNA-class analyzer, and is no other program ' +
+            'using it?');
+    }
+}
+
+// Lets the port go, saying why; the sweeps already taken stay.
+async function forget(why) {
+    const link = state.link;
+    state.port = state.link = state.shell = null;
+    state.most = 0;
+    state.busy = false;
+    $('analyzer-connect').textContent = 'Connect analyzer';
+    showBusy(false);
+    if (link !== null) {
+        await link.close();
+    }
+    say(why + ' Every sweep already taken is kept.', true);
+}
+
+function showBusy(busy) {
+    $('analyzer-progress').hidden = !busy;
+    $('analyzer-stop-sweep').hidden = !busy;
+    for (const name of SLOTS) {
+        $('analyzer-' + name).disabled = busy;
+    }
+}
+
+// Sweeps the cable as slot says, into that box.
+async function sweep(slot) {
+    if (state.shell === null || state.busy) {
+        return;
+    }
+    const p = plan();
+    if (p.why) {
+        say(p.why, true);
+        return;
+    }
+    const name = SLOTS[slot];
+    state.busy = true;
+    state.stopAsked = false;
+    showBusy(true);
+    $('analyzer-progress').value = 0;
+    say('Sweeping the cable ' + name + '…');
+    try {
+        if (state.most === 0) {
+            state.most = await mostPoints(state.shell, p.startHz, (p.stopHz - p.startHz) /
+                (p.points - 1));
+        }
+        const points = await sweepAll(state.shell, p, state.most, (done, of) => {
+            $('analyzer-progress').value = done / of;
+        }, () => state.stopAsked);
+        const file = 'analyzer ' + name + '.s1p';
+        const text = touchstone(points, 'Swept by coaxzo from ' + state.board + ': the cable ' +
+            WORDS[name]);
+        takeSweep(slot, file, text);
+        $('analyzer-save-' + name).hidden = false;
+        $('analyzer-save-' + name).onclick = () => download(file, text, 'text/plain');
+        say('Swept ' + name + ': ' + points.length + ' points, taken into its box below.');
+    } catch (error) {
+        if (state.stopAsked) {
+            say(error.message, true);
+        } else if (/unplugged|ended|did not answer/.test(error.message)) {
+            await forget(error.message);
+        } else {
+            say(error.message + ' The sweep is not used.', true);
+        }
+    } finally {
+        state.busy = false;
+        showBusy(false);
+    }
+}
+
+// Binds the part to the page: where the browser has no Web Serial, one
+// line says so and the files still work.
+export function start(f0) {
+    if (!hasSerial()) {
+        $('analyzer-connect').hidden = true;
+        say('This browser cannot reach a USB analyzer (no Web Serial): open its sweeps as ' +
+            'files below, or use Chrome, Edge or Chromium on a computer.');
+        return;
+    }
+    say('A NanoVNA-class analyzer on USB can sweep the cable here.');
+    $('analyzer-connect').addEventListener('click', connect);
+    SLOTS.forEach((name, slot) => {
+        $('analyzer-' + name).addEventListener('click', () => sweep(slot));
+    });
+    $('analyzer-stop-sweep').addEventListener('click', () => {
+        state.stopAsked = true;
+    });
+    $('analyzer-form').addEventListener('input', (event) => {
+        if (event.target.id !== 'analyzer-plan') {
+            $('analyzer-points').dataset.edited = 'yes';
+        }
+        whenReady(() => {
+            $('analyzer-plan').textContent = planWords();
+        });
+    });
+    $('analyzer-form').addEventListener('submit', (event) => event.preventDefault());
+    onUnplugged((port) => {
+        if (port === state.port && !state.busy) {
+            forget('The analyzer was unplugged.');
+        }
+    });
+    suggest(f0);
+}
