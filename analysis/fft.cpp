@@ -42,7 +42,11 @@ bool Fft(std::vector<std::complex<double>>& data, bool inverse)
                 std::polar(1.0, sign * kPi * static_cast<double>(k) / static_cast<double>(half));
         for (std::size_t start = 0; start < n; start += 2 * half) {
             for (std::size_t k = 0; k < half; ++k) {
-                const std::complex<double> odd = twiddles[k] * data[start + k + half];
+                // The product written out: std::complex's own checks each
+                // one for infinities, several times slower.
+                const std::complex<double> w = twiddles[k], x = data[start + k + half];
+                const std::complex<double> odd(w.real() * x.real() - w.imag() * x.imag(),
+                                               w.real() * x.imag() + w.imag() * x.real());
                 data[start + k + half] = data[start + k] - odd;
                 data[start + k] += odd;
             }

@@ -44,12 +44,11 @@ double BesselI0(double x)
     return sum;
 }
 
-// The Kaiser window at u, from -1 to 1 across it.
-double Kaiser(double u, double beta)
+// The Kaiser window at u, from -1 to 1 across it; top is BesselI0(beta).
+double Kaiser(double u, double beta, double top)
 {
     const double inside = 1 - u * u;
-    return inside <= 0 ? BesselI0(0) / BesselI0(beta)
-                       : BesselI0(beta * std::sqrt(inside)) / BesselI0(beta);
+    return inside <= 0 ? 1 / top : BesselI0(beta * std::sqrt(inside)) / top;
 }
 
 // The spectrum the transform works on: each frequency (Hz), evenly spaced
@@ -87,12 +86,16 @@ Spectrum SpectrumOf(const Sweep& sweep, const TimeSettings& settings)
     const double first = sweep.points.front().hz, last = sweep.points.back().hz;
     spectrum.first_hz = first;
     spectrum.step_hz = (last - first) / static_cast<double>(n - 1);
+    spectrum.hz.reserve(n);
+    spectrum.weights.reserve(n);
+    spectrum.weighted.reserve(n);
+    const double top = BesselI0(settings.kaiser_beta);
     for (std::size_t k = 0; k < n; ++k) {
         const SweepPoint& p = sweep.points[k];
         // Low-pass: half a window, its top at zero frequency; band-pass:
         // a whole one across the band.
         const double u = spectrum.low_pass ? p.hz / last : 2 * (p.hz - first) / (last - first) - 1;
-        const double w = Kaiser(u, settings.kaiser_beta);
+        const double w = Kaiser(u, settings.kaiser_beta, top);
         spectrum.hz.push_back(p.hz);
         spectrum.weights.push_back(w);
         spectrum.weighted.push_back(w * Complex(p.re, p.im));
@@ -111,44 +114,56 @@ Spectrum SpectrumOf(const Sweep& sweep, const TimeSettings& settings)
 // set exactly again every 64 points.
 double ResponseAt(const Spectrum& spectrum, double t)
 {
-    Complex sum = 0;
+    // The products written out: std::complex's own checks each one for
+    // infinities, several times slower.
+    double sum_re = 0, sum_im = 0;
     const Complex turn = std::polar(1.0, 2 * kPi * spectrum.step_hz * t);
-    Complex phasor = 1;
+    double p_re = 1, p_im = 0;
     for (std::size_t k = 0; k < spectrum.hz.size(); ++k) {
-        if (k % 64 == 0)
-            phasor = std::polar(1.0, 2 * kPi * spectrum.hz[k] * t);
-        sum += spectrum.weighted[k] * phasor;
-        phasor *= turn;
+        if (k % 64 == 0) {
+            const Complex exact = std::polar(1.0, 2 * kPi * spectrum.hz[k] * t);
+            p_re = exact.real();
+            p_im = exact.imag();
+        }
+        const Complex w = spectrum.weighted[k];
+        sum_re += w.real() * p_re - w.imag() * p_im;
+        sum_im += w.real() * p_im + w.imag() * p_re;
+        const double next_re = p_re * turn.real() - p_im * turn.imag();
+        p_im = p_re * turn.imag() + p_im * turn.real();
+        p_re = next_re;
     }
+    const Complex sum(sum_re, sum_im);
     return spectrum.low_pass ? (spectrum.dc + 2 * sum.real()) / spectrum.total
                              : std::abs(sum) / spectrum.total;
 }
 
-// The delay near t, within a bin either way, where |response| peaks, by
-// golden section.
+// The delay near t, within a bin either way, where |response| peaks: the
+// vertex of a parabola through three values about the best yet, drawn in
+// four times as close each round. Near its top a peak is a parabola, so
+// five rounds place it to far below a thousandth of a bin, with fifteen
+// values worked out where a golden section would take forty.
 double PeakNear(const Spectrum& spectrum, double t, double bin)
 {
-    const auto size = [&](double at) { return -std::fabs(ResponseAt(spectrum, at)); };
-    const double g = (std::sqrt(5.0) - 1) / 2;
-    double low = t - bin, high = t + bin;
-    double c = high - g * (high - low), d = low + g * (high - low);
-    double fc = size(c), fd = size(d);
-    for (int round = 0; round < 50; ++round) {
-        if (fc < fd) {
-            high = d;
-            d = c;
-            fd = fc;
-            c = high - g * (high - low);
-            fc = size(c);
-        } else {
-            low = c;
-            c = d;
-            fc = fd;
-            d = low + g * (high - low);
-            fd = size(d);
+    const auto size = [&](double at) { return std::fabs(ResponseAt(spectrum, at)); };
+    double best = t;
+    double middle = size(best);
+    double h = bin / 2;
+    for (int round = 0; round < 5; ++round, h /= 4) {
+        const double before = size(best - h), after = size(best + h);
+        const double curve = before - 2 * middle + after;
+        if (!(curve < 0)) {
+            // Not a peak's top here: step to the larger side.
+            if (before > middle || after > middle) {
+                best += before > after ? -h : h;
+                middle = std::max(before, after);
+            }
+            continue;
         }
+        const double move = std::clamp(h * (before - after) / (2 * curve), -h, h);
+        best = std::clamp(best + move, t - bin, t + bin);
+        middle = size(best);
     }
-    return (low + high) / 2;
+    return best;
 }
 
 // The noise on S11 (one sigma, each part) the sweep itself shows: |S11|
@@ -159,16 +174,20 @@ double NoiseOf(const Sweep& sweep)
     const std::vector<SweepPoint>& p = sweep.points;
     if (p.size() < 8)
         return 0;
-    std::vector<double> squares;
-    const auto size = [&](std::size_t i) { return std::hypot(p[i].re, p[i].im); };
+    std::vector<double> sizes(p.size()), squares;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        sizes[i] = std::sqrt(p[i].re * p[i].re + p[i].im * p[i].im);
+    const auto size = [&](std::size_t i) { return sizes[i]; };
+    squares.reserve(p.size());
     for (std::size_t i = 0; i + 3 < p.size(); ++i) {
         const double third = size(i + 3) - 3 * size(i + 2) + 3 * size(i + 1) - size(i);
         squares.push_back(third * third);
     }
     // The median, over 0.455 (a chi-square of one degree's median), stands
     // off the rare point a resonance's sharp dip moves.
-    std::nth_element(squares.begin(), squares.begin() + squares.size() / 2, squares.end());
-    return std::sqrt(squares[squares.size() / 2] / 0.455 / 20);
+    const auto middle = squares.begin() + static_cast<std::ptrdiff_t>(squares.size() / 2);
+    std::nth_element(squares.begin(), middle, squares.end());
+    return std::sqrt(*middle / 0.455 / 20);
 }
 
 // How far a reflection's delay may lie from where its peak would be

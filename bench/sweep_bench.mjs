@@ -20,11 +20,12 @@ const SLOWDOWNS = [1, 4];
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // A shorted line of 50 ohm, 0.6 dB each way at 20 MHz, its first half wave
-// at 6.4 MHz, from 1 to 40 MHz.
-function sweepFile(points) {
+// at 6.4 MHz, from 1 to 40 MHz; harmonic, from one step to 40 MHz, for the
+// time view's low-pass.
+function sweepFile(points, harmonic = false) {
     const lines = ['! a shorted line, for the benchmark', '# Hz S RI R 50'];
     for (let i = 0; i < points; i++) {
-        const hz = 1e6 + (39e6 * i) / (points - 1);
+        const hz = harmonic ? (40e6 * (i + 1)) / points : 1e6 + (39e6 * i) / (points - 1);
         const loss = 0.07 * Math.sqrt(hz / 20e6);
         const turn = (2 * Math.PI * hz) / 6.4e6;
         const size = -Math.exp(-2 * loss);
@@ -40,10 +41,12 @@ for (const points of [10001, 100000]) {
     files[points] = join(folder, 'short_' + points + '.s1p');
     writeFileSync(files[points], sweepFile(points));
 }
+files.harmonic = join(folder, 'short_10001_harmonic.s1p');
+writeFileSync(files.harmonic, sweepFile(10001, true));
 
 // One opening: ms from choosing the file to its box saying what it holds
-// and its plot drawn.
-async function open(browser, points, slowdown) {
+// and its plot drawn, and how long the time view's analysis took.
+async function open(browser, points, slowdown, file = files[points]) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.error(error.message));
     await page.goto(pathToFileURL(html).href);
@@ -57,7 +60,7 @@ async function open(browser, points, slowdown) {
             window.benchChosenAt = performance.now();
         }, {once: true, capture: true});
     });
-    await input.uploadFile(files[points]);
+    await input.uploadFile(file);
     const took = await page.waitForFunction((count) => {
         const said = document.getElementById('sweep-shorted-said').textContent;
         const drawn = document.querySelectorAll('#sweep-plot polyline').length >= 3;
@@ -65,8 +68,12 @@ async function open(browser, points, slowdown) {
             performance.now() - window.benchChosenAt : false;
     }, {polling: 'raf', timeout: 120000}, points);
     const ms = await took.jsonValue();
+    const transform = await (await page.waitForFunction(() => {
+        const view = document.getElementById('time-view');
+        return view.dataset.transformMs ? Number(view.dataset.transformMs) : false;
+    }, {polling: 100, timeout: 120000})).jsonValue();
     await page.close();
-    return ms;
+    return {ms, transform};
 }
 
 const browser = await launch(['--allow-file-access-from-files']);
@@ -79,11 +86,24 @@ try {
         for (const slowdown of SLOWDOWNS) {
             const times = [];
             for (let run = 0; run < RUNS; run++) {
-                times.push(await open(browser, points, slowdown));
+                times.push((await open(browser, points, slowdown)).ms);
             }
             row.push(String(Math.round(median(times))).padStart(9));
         }
         console.log('  %s%s', (points + ' points').padEnd(18), row.join(''));
+    }
+    console.log('The cable in time from it, the analysis alone, ms:');
+    for (const [name, points, file] of [['10001 low-pass', 10001, files.harmonic],
+        ['10001 band-pass', 10001, files[10001]]]) {
+        const row = [];
+        for (const slowdown of SLOWDOWNS) {
+            const times = [];
+            for (let run = 0; run < RUNS; run++) {
+                times.push((await open(browser, points, slowdown, file)).transform);
+            }
+            row.push(median(times).toFixed(1).padStart(9));
+        }
+        console.log('  %s%s', name.padEnd(18), row.join(''));
     }
 } finally {
     await browser.close();

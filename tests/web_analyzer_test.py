@@ -71,7 +71,11 @@ class Analyzer(unittest.TestCase):
         saves = [{"save": "saved " + box, "button": "#analyzer-save-" + box, "files": i + 1}
                  for i, box in enumerate(("shorted", "open", "terminated"))]
         scenarios = {
-            "three sweeps": {"beforeLoad": fake(), "steps": THREE + TYPE_ALL + saves},
+            "three sweeps": {"beforeLoad": fake(), "steps": THREE + [
+                {"until": "#time-end", "text": "The far end"},
+                {"evaluate": "['analyzer-plan', 'time-said'].map((id) => document"
+                             ".getElementById(id).textContent)", "as": "in time"}] + TYPE_ALL +
+                saves},
             "a larger board": {"beforeLoad": fake(most=401), "steps": THREE + TYPE_ALL},
             "older firmware": {"beforeLoad": fake(older=True), "steps": THREE + TYPE_ALL},
             "no Web Serial": {"beforeLoad": "delete Navigator.prototype.serial;", "steps": [
@@ -147,7 +151,10 @@ class Analyzer(unittest.TestCase):
         hz = [int(line.split()[0]) for line in lines[2:]]
         self.assertEqual(len(hz), 401)
         self.assertEqual(len(set(hz)), 401, "a point swept twice")
-        self.assertEqual(hz[0], hz[1] - hz[0], "not harmonic")
+        self.assertEqual(hz, [hz[0] * (k + 1) for k in range(401)], "not harmonic")
+        said = self.result("three sweeps")["probes"]["in time"]
+        self.assertIn("low-pass (it starts one step above zero)", said[0])
+        self.assertIn("Low-pass", said[1])
 
     def test_every_board_and_firmware_gives_the_same_results(self):
         base = self.result("three sweeps")["probes"]["end"]

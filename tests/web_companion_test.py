@@ -20,6 +20,8 @@ import sys
 import time
 import unittest
 
+import time_response_test
+import web_analyzer_test
 from cable_model import C, Readings, resonance, rg58
 from make_pictures import PICTURES, picture_figures, shot_figures
 from model_figures_test import answers as model_answers
@@ -232,6 +234,21 @@ class Companion(unittest.TestCase):
             {"tap": "#sweep-plot", "across": 0.45}, {"sweeps": "phone"},
             {"screenshot": str(pathlib.Path(PAGE).resolve().parent /
                                "screenshot-sweeps-phone.png"), "element": "#sweeps"}]}
+        # The analyzer on USB, played, after its three sweeps; and the cable
+        # in time: 100 ft with 75 ohm spliced in 30 ft along.
+        scenarios["the analyzer"] = {"beforeLoad": web_analyzer_test.fake(), "steps": (
+            web_analyzer_test.THREE + [
+                {"screenshot": str(pathlib.Path(PAGE).resolve().parent /
+                                   "screenshot-analyzer.png"), "element": "#analyzer"}])}
+        spliced = pathlib.Path(PAGE).resolve().parent / "spliced_100ft.s1p"
+        spliced.write_text(time_response_test.sweep_text(
+            (1, 1, 300), lambda mhz: time_response_test.spliced(mhz, "shorted"), 5))
+        scenarios["in time"] = [
+            {"wait": F0}, {"upload": {"#sweep-shorted": str(spliced)}},
+            {"until": "#sweep-shorted-said", "text": "points"},
+            {"fill": {"#sweep-feet": "100"}}, {"until": "#time-faults", "text": "step up"},
+            {"screenshot": str(pathlib.Path(PAGE).resolve().parent / "screenshot-time.png"),
+             "element": "#time-view"}]
         bad = pathlib.Path(PAGE).resolve().parent / "not_a_sweep.s1p"
         bad.write_bytes(b"# Hz S RI R 50\r\n1000000 0,5 0.1\r\n")
         scenarios["a file that is not a sweep"] = {"steps": [
@@ -619,14 +636,15 @@ class Companion(unittest.TestCase):
 
     def test_screenshots_were_taken(self):
         for name in ("screenshots, desktop", "screenshots, phone", "from the sweeps",
-                     "from the sweeps, phone"):
+                     "from the sweeps, phone", "the analyzer", "in time"):
             self.assertIsNone(self.page[name].get("error"), name)
         # Each a picture made by this run, of the window or the element.
         shots = pathlib.Path(PAGE).resolve().parent
         for name, width in (("screenshot-desktop.png", 1440), ("screenshot-phone.png", 390),
                             ("screenshot-helpers.png", None),
                             ("screenshot-phone-results.png", None),
-                            ("screenshot-sweeps.png", None), ("screenshot-sweeps-phone.png", None)):
+                            ("screenshot-sweeps.png", None), ("screenshot-sweeps-phone.png", None),
+                            ("screenshot-analyzer.png", None), ("screenshot-time.png", None)):
             with self.subTest(name):
                 path = shots / name
                 data = path.read_bytes()

@@ -143,7 +143,10 @@ class SweepFiles(unittest.TestCase):
                                    "hasTouch": True, "deviceScaleFactor": 1}, "steps": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
                 {"until": "#sweep-shorted-said", "text": "points"},
-                {"evaluate": LABELS_INSIDE, "as": "labels"}]},
+                {"evaluate": LABELS_INSIDE, "as": "labels"},
+                {"until": "#time-end", "text": "The far end"},
+                {"evaluate": "[document.documentElement.scrollWidth, window.innerWidth]",
+                 "as": "widths"}]},
             "Type it": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
                 {"until": "#sweep-shorted-said", "text": "points"},
@@ -319,6 +322,11 @@ class SweepFiles(unittest.TestCase):
         self.assertTrue(said[0].startswith("cable short.s1p: 401 points"), said)
         self.assertTrue(said[1].startswith("cable open.s1p: 401 points"), said)
         self.assertTrue(said[2].startswith("any name.s1p: 401 points"), said)
+
+    def test_nothing_in_the_part_runs_wider_than_a_phone(self):
+        # A wider page zooms the phone out, and taps land off their mark.
+        width, screen = self.result("phone")["probes"]["widths"]
+        self.assertLessEqual(width, screen)
 
     def test_every_frequency_label_stands_whole_in_the_plot_on_a_phone(self):
         self.assertEqual(self.result("phone")["probes"]["labels"], 0)

@@ -61,15 +61,15 @@ function planWords() {
 
 // Fills the boxes with a sweep for the measurement: from one step to past
 // fn+2 (two and a half times f0 reaches it at any resonance), on a
-// harmonic grid of 401 points; without f0, 0.5 to 200.5 MHz.
+// harmonic grid of 401 points, its step a whole number of kHz so that
+// every frequency is one; without f0, 0.5 to 200.5 MHz.
 export function suggest(f0) {
     if ($('analyzer-points').dataset.edited) {
         return;
     }
-    const stop = f0 > 0 ? 2.5 * f0 : 200.5;
-    const step = f0 > 0 ? stop / 401 : 0.5;
-    $('analyzer-start').value = step.toFixed(6).replace(/\.?0+$/, '');
-    $('analyzer-stop').value = (401 * step).toFixed(6).replace(/\.?0+$/, '');
+    const khz = f0 > 0 ? Math.ceil(2.5 * f0 * 1000 / 401) : 500;
+    $('analyzer-start').value = String(khz / 1000);
+    $('analyzer-stop').value = String(401 * khz / 1000);
     $('analyzer-points').value = '401';
     whenReady(() => {
         $('analyzer-plan').textContent = planWords();

@@ -109,7 +109,8 @@ function scaleOf({low, high, log}, top, bottom) {
 }
 
 // One plot on its svg element. plot.draw(drawing) draws:
-//   drawing.x: frequencies (MHz), rising; drawing.scales: {left, right?}, each
+//   drawing.x: frequencies (MHz, or drawing.xUnit), rising; drawing.scales:
+//   {left, right?}, each
 //   {low, high, log, unit}; drawing.traces: [{name, className, axis, values}],
 //   values beside x, null where left out; drawing.marks: [{x, className}];
 //   drawing.bands: [[fromMhz, toMhz]] drawn shaded (left out of the figures);
@@ -167,7 +168,7 @@ export function newPlot(svg, readoutElement) {
         // The units where no tick is labelled: below the left scale, and
         // at the top of each side scale.
         element('text', {x: LEFT - 4, y: height - 6, class: 'tick unit', 'text-anchor': 'end'},
-            'MHz');
+            drawing.xUnit || 'MHz');
         for (const [side, scale] of Object.entries(scales)) {
             const at = side === 'left' ? LEFT - 4 : right + 4;
             for (const tick of scale.ticks) {

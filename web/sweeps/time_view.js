@@ -86,6 +86,7 @@ function draw(curve, time, by) {
     const room = (high - low) * 0.08 || 0.1;
     state.plot.draw({
         x,
+        xUnit: by.known ? 'ft' : 'ns',
         scales: {left: {low: low - room, high: high + room, unit: 'ρ'}},
         traces: [{className: 'trace-r', values: impulse},
             ...(step === null ? [] : [{className: 'trace-x', values: step}])],
@@ -105,7 +106,10 @@ function draw(curve, time, by) {
 export function show({slot, feet, velf, velfFrom, resonances}) {
     $('time-view').hidden = false;
     const beta = Number($('time-window').value);
+    const began = performance.now();
     const result = sweepTime(slot, beta, threshold(), feet > 0 ? feet : 0, velf > 0 ? velf : 0, 0);
+    // How long the analysis took, for the benchmark.
+    $('time-view').dataset.transformMs = String(performance.now() - began);
     const {time, faults, curve, error} = result;
     if (error !== '') {
         $('time-said').textContent = error;
