@@ -12,6 +12,7 @@ Usage: python3 tests/web_companion_test.py --page build/web/coaxzo.html --binary
 import csv
 import datetime
 import io
+import os
 import pathlib
 import re
 import socket
@@ -98,6 +99,35 @@ def self_answers(lines):
 
 def words(rows):
     return [word for row in rows for word in row.split()]
+
+
+# With the processor slowed (COAXZO_CPU_SLOWDOWN), the scenarios that only
+# take pictures are left out: those taken at full speed stand.
+SLOWED = float(os.environ.get("COAXZO_CPU_SLOWDOWN", "1") or 1) > 1
+
+
+def picture_scenarios():
+    """The analyzer on USB, played, after its three sweeps; and the cable in
+    time: 100 ft of RG-58 class cable with 75 ohm spliced in 30 ft along."""
+    shots = pathlib.Path(PAGE).resolve().parent
+    spliced = shots / "spliced_100ft.s1p"
+    spliced.write_text(time_response_test.sweep_text(
+        (1, 1, 300), lambda mhz: time_response_test.spliced(mhz, "shorted"), 5))
+    return {
+        # Nothing typed at the console, so that no measurement is kept to
+        # be offered in the scenarios after it.
+        "the analyzer": {"beforeLoad": web_analyzer_test.fake(), "steps": (
+            [{"wait": F0}] + web_analyzer_test.CONNECT[3:] +
+            web_analyzer_test.swept("shorted") + [web_analyzer_test.far_end("open")] +
+            web_analyzer_test.swept("open") + [web_analyzer_test.far_end(50.0)] +
+            web_analyzer_test.swept("terminated") + [
+                {"screenshot": str(shots / "screenshot-analyzer.png"), "element": "#analyzer"}])},
+        "in time": [
+            {"wait": F0}, {"upload": {"#sweep-shorted": str(spliced)}},
+            {"until": "#sweep-shorted-said", "text": "points"},
+            {"fill": {"#sweep-feet": "100"}}, {"until": "#time-faults", "text": "step up"},
+            {"screenshot": str(shots / "screenshot-time.png"), "element": "#time-view"}],
+    }
 
 
 class Companion(unittest.TestCase):
@@ -234,21 +264,9 @@ class Companion(unittest.TestCase):
             {"tap": "#sweep-plot", "across": 0.45}, {"sweeps": "phone"},
             {"screenshot": str(pathlib.Path(PAGE).resolve().parent /
                                "screenshot-sweeps-phone.png"), "element": "#sweeps"}]}
-        # The analyzer on USB, played, after its three sweeps; and the cable
-        # in time: 100 ft with 75 ohm spliced in 30 ft along.
-        scenarios["the analyzer"] = {"beforeLoad": web_analyzer_test.fake(), "steps": (
-            web_analyzer_test.THREE + [
-                {"screenshot": str(pathlib.Path(PAGE).resolve().parent /
-                                   "screenshot-analyzer.png"), "element": "#analyzer"}])}
-        spliced = pathlib.Path(PAGE).resolve().parent / "spliced_100ft.s1p"
-        spliced.write_text(time_response_test.sweep_text(
-            (1, 1, 300), lambda mhz: time_response_test.spliced(mhz, "shorted"), 5))
-        scenarios["in time"] = [
-            {"wait": F0}, {"upload": {"#sweep-shorted": str(spliced)}},
-            {"until": "#sweep-shorted-said", "text": "points"},
-            {"fill": {"#sweep-feet": "100"}}, {"until": "#time-faults", "text": "step up"},
-            {"screenshot": str(pathlib.Path(PAGE).resolve().parent / "screenshot-time.png"),
-             "element": "#time-view"}]
+        # The analyzer on USB and the cable in time, for their pictures.
+        if not SLOWED:
+            scenarios.update(picture_scenarios())
         bad = pathlib.Path(PAGE).resolve().parent / "not_a_sweep.s1p"
         bad.write_bytes(b"# Hz S RI R 50\r\n1000000 0,5 0.1\r\n")
         scenarios["a file that is not a sweep"] = {"steps": [
@@ -636,15 +654,16 @@ class Companion(unittest.TestCase):
 
     def test_screenshots_were_taken(self):
         for name in ("screenshots, desktop", "screenshots, phone", "from the sweeps",
-                     "from the sweeps, phone", "the analyzer", "in time"):
+                     "from the sweeps, phone") + (() if SLOWED else ("the analyzer", "in time")):
             self.assertIsNone(self.page[name].get("error"), name)
         # Each a picture made by this run, of the window or the element.
         shots = pathlib.Path(PAGE).resolve().parent
         for name, width in (("screenshot-desktop.png", 1440), ("screenshot-phone.png", 390),
                             ("screenshot-helpers.png", None),
                             ("screenshot-phone-results.png", None),
-                            ("screenshot-sweeps.png", None), ("screenshot-sweeps-phone.png", None),
-                            ("screenshot-analyzer.png", None), ("screenshot-time.png", None)):
+                            ("screenshot-sweeps.png", None), ("screenshot-sweeps-phone.png", None)
+                            ) + (() if SLOWED else (("screenshot-analyzer.png", None),
+                                                    ("screenshot-time.png", None))):
             with self.subTest(name):
                 path = shots / name
                 data = path.read_bytes()
