@@ -177,23 +177,23 @@ RULES = {
 }
 
 
-def refit(spec, coefficients, cases):
+def refit(how, coefficients, cases):
     """The rule's linear coefficients fitted again, the others (kQ, kH)
     kept: each case's factor is what the rule's linear part must be for it
     to meet the case exactly."""
     rows, values = [], []
     for case in cases:
-        rows.append([term(case) for term in spec["terms"].values()])
-        values.append(spec["factor"](coefficients, case))
+        rows.append([term(case) for term in how["terms"].values()])
+        values.append(how["factor"](coefficients, case))
     fitted = dict(coefficients)
-    fitted.update(zip(spec["terms"], solve(rows, values)))
+    fitted.update(zip(how["terms"], solve(rows, values)))
     return fitted
 
 
-def worst(spec, coefficients, cases):
+def worst(how, coefficients, cases):
     """The largest miss of the rule on the cases, as a share of the true
     value, and where."""
-    misses = [(abs(spec["rule"](coefficients, case) / spec["true"](case) - 1), case["where"])
+    misses = [(abs(how["rule"](coefficients, case) / how["true"](case) - 1), case["where"])
               for case in cases]
     return max(misses)
 
@@ -204,23 +204,23 @@ def moved(old, new):
     return abs(new - old) > 0.05 * max(abs(old), 0.01)
 
 
-def report(name, spec, stated, cases):
+def report(name, how, stated, cases):
     """Prints how the header's rule and its refit meet the domain, and each
     coefficient as it stands and refitted; gives the refit and both
     misses, on the fitted domain and on the short low-loss lines."""
     core = [case for case in cases if case["core"]]
     short = [case for case in cases if not case["core"]]
-    fitted = refit(spec, stated, core)
-    miss, where = worst(spec, stated, core)
-    short_miss, short_where = worst(spec, stated, short)
-    refit_miss, _ = worst(spec, fitted, core)
+    fitted = refit(how, stated, core)
+    miss, where = worst(how, stated, core)
+    short_miss, short_where = worst(how, stated, short)
+    refit_miss, _ = worst(how, fitted, core)
     print("%s: on the %d cases it was fitted on, the header's rule misses by %.2f %% at most "
           "(%s), stated %.2f %%; refitted, %.2f %%. On %d of shorter low-loss lines, %.2f %% "
           "(%s), stated %.2f %%." % (
-              name, len(core), 100 * miss, where, 100 * stated[spec["residual"]],
+              name, len(core), 100 * miss, where, 100 * stated[how["residual"]],
               100 * refit_miss, len(short), 100 * short_miss, short_where,
               100 * stated["kShortLowLoss"]))
-    for coefficient in spec["terms"]:
+    for coefficient in how["terms"]:
         old, new = stated[coefficient], fitted[coefficient]
         print("    %-14s %10.4f -> %10.4f%s" % (coefficient, old, new,
                                                  "   moved" if moved(old, new) else ""))
@@ -231,12 +231,12 @@ class EachRuleOverItsDomain(unittest.TestCase):
     def test_each_rule_meets_every_model_case_within_what_it_states(self):
         rules = header_rules()
         band = band_cases()
-        for name, spec in RULES.items():
-            cases = band if spec["cases"] is band_cases else spec["cases"]()
+        for name, how in RULES.items():
+            cases = band if how["cases"] is band_cases else how["cases"]()
             stated = rules[name]
             with self.subTest(name):
-                fitted, miss, short_miss = report(name, spec, stated, cases)
-                self.assertLessEqual(miss, stated[spec["residual"]],
+                fitted, miss, short_miss = report(name, how, stated, cases)
+                self.assertLessEqual(miss, stated[how["residual"]],
                                      "%s misses the lines it was fitted on by more than it "
                                      "states" % name)
                 self.assertLessEqual(short_miss, stated["kShortLowLoss"],
@@ -248,11 +248,11 @@ class EachRuleOverItsDomain(unittest.TestCase):
                 # what they give does not move. One that does was changed,
                 # or the model was.
                 core = [case for case in cases if case["core"]]
-                apart = max(abs(spec["rule"](fitted, case) / spec["rule"](stated, case) - 1)
+                apart = max(abs(how["rule"](fitted, case) / how["rule"](stated, case) - 1)
                             for case in core)
-                self.assertLessEqual(apart, stated[spec["residual"]],
+                self.assertLessEqual(apart, stated[how["residual"]],
                                      "%s refits to %s" % (name, {
-                                         c: round(fitted[c], 4) for c in spec["terms"]
+                                         c: round(fitted[c], 4) for c in how["terms"]
                                          if moved(stated[c], fitted[c])}))
 
 
@@ -265,6 +265,6 @@ if __name__ == "__main__":
     else:
         rules = header_rules()
         band = band_cases()
-        for rule_name, rule_spec in RULES.items():
-            report(rule_name, rule_spec, rules[rule_name],
-                   band if rule_spec["cases"] is band_cases else rule_spec["cases"]())
+        for rule_name, how in RULES.items():
+            report(rule_name, how, rules[rule_name],
+                   band if how["cases"] is band_cases else how["cases"]())
