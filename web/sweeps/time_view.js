@@ -3,7 +3,7 @@
 // the resonances give, and each reflection before it. The analysis works
 // it all out; this part asks, shows, and says how far to trust it.
 import {format, sweepTime} from '../bridge/analysis_bridge.js';
-import {typedNumber} from '../companion/formatting.js';
+import {spreadDecimals, typedNumber} from '../companion/formatting.js';
 import {newPlot} from './sweep_plot.js';
 
 const $ = (id) => document.getElementById(id);
@@ -12,7 +12,7 @@ const NS_PER_S = 1e9;
 const state = {
     plot: null,   // made when first shown
     words: '',    // what the part last said, for the report
-    rows: null,   // and its curves, for the CSV
+    shown: null,  // and its curves, for the CSV: {curve, lowPass, feetPerSecond}
 };
 
 // The threshold box's number, or its reason for not being one.
@@ -45,7 +45,8 @@ function againstResonances(time, resonances) {
     const apart = ns - resonances.ns;
     const agree = Math.abs(apart) <= plusMinus + resonances.plusMinusNs;
     return ' The resonances give ' + format(resonances.ns, 3) + ' ± ' +
-        format(resonances.plusMinusNs, 3) + ' ns: ' + (agree ? 'they agree.' :
+        format(resonances.plusMinusNs, Math.max(3, spreadDecimals(resonances.plusMinusNs))) +
+        ' ns: ' + (agree ? 'they agree.' :
         format(Math.abs(apart), 3) + ' ns apart, more than both may be off. The time view ' +
             'weighs the whole sweep, the resonances the band around them, and a lossy cable ' +
             'is slower at low frequencies; a cable or connector changing along its length ' +
@@ -81,8 +82,14 @@ function draw(curve, time, by) {
     const impulse = curve.impulse.slice(0, count);
     const step = time.lowPass === 1 ? curve.step.slice(0, count) : null;
     const values = step === null ? impulse : impulse.concat(step);
-    const low = Math.min(...values, 0);
-    const high = Math.max(...values, 0);
+    // A loop, not a spread: a long sweep's curve has more points than a
+    // call may take arguments.
+    let low = 0;
+    let high = 0;
+    for (const value of values) {
+        low = Math.min(low, value);
+        high = Math.max(high, value);
+    }
     const room = (high - low) * 0.08 || 0.1;
     state.plot.draw({
         x,
@@ -116,7 +123,7 @@ export function show({slot, feet, velf, velfFrom, resonances}) {
         $('time-end').textContent = '';
         $('time-faults').replaceChildren();
         state.words = '';
-        state.rows = null;
+        state.shown = null;
         return;
     }
     const known = feet > 0 || velf > 0;
@@ -148,11 +155,8 @@ export function show({slot, feet, velf, velfFrom, resonances}) {
     $('time-faults-said').textContent = faults.length === 0 ? 'No reflection of ' +
         format(threshold(), 3) + ' or more before the far end.' : 'Before the far end:';
     draw(curve, time, by);
-    const scale = known ? by.feetPerSecond : NaN;
-    state.rows = [['round_trip_ns', 'one_way_ns', 'feet', 'impulse', 'step'],
-        ...curve.delayS.map((t, i) => [format(t * NS_PER_S, 4), format(oneWayNs(t), 4),
-            known ? format(t * scale, 3) : '', format(curve.impulse[i], 5),
-            time.lowPass === 1 ? format(curve.step[i], 5) : ''])];
+    state.shown = {curve, lowPass: time.lowPass === 1, feetPerSecond: known ? by.feetPerSecond :
+        NaN};
     state.words = ['The cable in time: ' + $('time-end').textContent,
         ...faults.map((fault) => '  ' + faultWords(fault, time, by))].join('\n');
 }
@@ -161,7 +165,7 @@ export function show({slot, feet, velf, velfFrom, resonances}) {
 export function reset() {
     $('time-view').hidden = true;
     state.words = '';
-    state.rows = null;
+    state.shown = null;
     if (state.plot !== null) {
         state.plot.draw(null);
     }
@@ -170,5 +174,15 @@ export function reset() {
 // What the part showed, for the report.
 export const findings = () => state.words;
 
-// The responses as CSV rows, a header first; null when none is shown.
-export const rows = () => state.rows;
+// The responses as CSV rows, a header first; null when none is shown. Made
+// when asked for, not at every change of the sweeps.
+export function rows() {
+    if (state.shown === null) {
+        return null;
+    }
+    const {curve, lowPass, feetPerSecond} = state.shown;
+    return [['round_trip_ns', 'one_way_ns', 'feet', 'impulse', 'step'],
+        ...curve.delayS.map((t, i) => [format(t * NS_PER_S, 4), format(oneWayNs(t), 4),
+            Number.isFinite(feetPerSecond) ? format(t * feetPerSecond, 3) : '',
+            format(curve.impulse[i], 5), lowPass ? format(curve.step[i], 5) : ''])];
+}
