@@ -1,8 +1,9 @@
 // The cable seen in time. The windowed spectrum, made whole in low-pass
 // (its DC point and its mirror), goes through one inverse transform for
 // the responses to plot; each reflection's delay is then refined on the
-// response worked out directly at any delay, so that it falls between the
-// plotted points exactly where the response peaks.
+// response and its first two derivatives worked out directly at any delay,
+// by Newton's steps to where its slope is zero, so that it falls between
+// the plotted points exactly where the response peaks.
 #include "analysis/time_response.h"
 
 #include <algorithm>
@@ -31,25 +32,51 @@ constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 // plot only.
 constexpr std::size_t kOversample = 1;
 
-// The modified Bessel function I0, by its series.
-double BesselI0(double x)
-{
-    double sum = 1, term = 1;
-    for (int k = 1; k < 60; ++k) {
-        term *= (x / (2 * k)) * (x / (2 * k));
-        sum += term;
-        if (term < 1e-17 * sum)
-            break;
+// The Kaiser window of one beta: I0(beta sqrt(1 - u^2)) / I0(beta), its
+// Bessel function's series (sum of q^k / k!^2, q = x^2 / 4) taken as a
+// polynomial in q to as many terms as beta needs, so that each point costs
+// a few multiplications and no division.
+class KaiserWindow {
+public:
+    explicit KaiserWindow(double beta) : quarter_beta_square_(beta * beta / 4)
+    {
+        // Every term is positive and the largest q is at the top, so the
+        // terms left out at q there bound what they leave out anywhere.
+        double term = 1, sum = 1;
+        coefficients_.push_back(1);
+        for (int k = 1; k < 200 && term >= 1e-17 * sum; ++k) {
+            coefficients_.push_back(coefficients_.back() / (static_cast<double>(k) * k));
+            term *= quarter_beta_square_ / (static_cast<double>(k) * k);
+            sum += term;
+        }
+        top_ = I0(quarter_beta_square_);
     }
-    return sum;
-}
 
-// The Kaiser window at u, from -1 to 1 across it; top is BesselI0(beta).
-double Kaiser(double u, double beta, double top)
-{
-    const double inside = 1 - u * u;
-    return inside <= 0 ? 1 / top : BesselI0(beta * std::sqrt(inside)) / top;
-}
+    // The window at u, from -1 to 1 across it.
+    double At(double u) const
+    {
+        const double inside = 1 - u * u;
+        return inside <= 0 ? 1 / top_ : I0(quarter_beta_square_ * inside) / top_;
+    }
+
+private:
+    // I0(x) for q = x^2 / 4: four Horner's rules in q^4, one for each
+    // fourth coefficient, so that each waits on a quarter as many steps.
+    double I0(double q) const
+    {
+        const double q2 = q * q, q4 = q2 * q2;
+        double part[4] = {0, 0, 0, 0};
+        const std::size_t n = coefficients_.size();
+        for (std::size_t k = (n + 3) / 4 * 4; k > 0; k -= 4)
+            for (std::size_t j = 0; j < 4; ++j)
+                part[j] = part[j] * q4 + (k - 4 + j < n ? coefficients_[k - 4 + j] : 0);
+        return part[0] + q * part[1] + q2 * (part[2] + q * part[3]);
+    }
+
+    double quarter_beta_square_;
+    std::vector<double> coefficients_;
+    double top_ = 1;
+};
 
 // The spectrum the transform works on: each frequency (Hz), evenly spaced
 // from first_hz by step_hz, its windowed S11, and the windowed DC point for
@@ -61,6 +88,9 @@ struct Spectrum {
     std::vector<double> weights;
     double dc = 0;     // windowed, low-pass only
     double total = 0;  // the window's sum over the whole band (both sides in low-pass)
+    // How far the noise on S11 (one sigma each part, per unit) moves the
+    // response's slope: the root sum of squares of each point's share.
+    double slope_per_noise = 0;
     bool low_pass = false;
 };
 
@@ -89,81 +119,135 @@ Spectrum SpectrumOf(const Sweep& sweep, const TimeSettings& settings)
     spectrum.hz.reserve(n);
     spectrum.weights.reserve(n);
     spectrum.weighted.reserve(n);
-    const double top = BesselI0(settings.kaiser_beta);
+    const KaiserWindow window(settings.kaiser_beta);
     for (std::size_t k = 0; k < n; ++k) {
         const SweepPoint& p = sweep.points[k];
         // Low-pass: half a window, its top at zero frequency; band-pass:
         // a whole one across the band.
         const double u = spectrum.low_pass ? p.hz / last : 2 * (p.hz - first) / (last - first) - 1;
-        const double w = Kaiser(u, settings.kaiser_beta, top);
+        const double w = window.At(u);
         spectrum.hz.push_back(p.hz);
         spectrum.weights.push_back(w);
         spectrum.weighted.push_back(w * Complex(p.re, p.im));
         spectrum.total += spectrum.low_pass ? 2 * w : w;
+        const double each = 2 * kPi * p.hz * w;
+        spectrum.slope_per_noise += (spectrum.low_pass ? 4 : 1) * each * each;
     }
     if (spectrum.low_pass) {
         spectrum.dc = DcPoint(sweep, settings.far_end);
         spectrum.total += 1;  // the window's top, at zero frequency
     }
+    spectrum.slope_per_noise = std::sqrt(spectrum.slope_per_noise) / spectrum.total;
     return spectrum;
 }
+
+// The response at a round-trip delay, with its slope and its curvature
+// there (per second and per second squared).
+struct Local {
+    double value = 0, slope = 0, curve = 0;
+};
 
 // The response at a round-trip delay of t seconds, worked out directly:
 // low-pass real, band-pass its magnitude. The frequencies are evenly
 // spaced, so each point's phasor is the last one's turned by one step,
-// set exactly again every 64 points.
-double ResponseAt(const Spectrum& spectrum, double t)
+// set exactly again every 64 points. The sums weighed by each angular
+// frequency and its square give the derivatives.
+Local LocalAt(const Spectrum& spectrum, double t)
 {
     // The products written out: std::complex's own checks each one for
     // infinities, several times slower.
-    double sum_re = 0, sum_im = 0;
+    double s0_re = 0, s0_im = 0, s1_re = 0, s1_im = 0, s2_re = 0, s2_im = 0;
     const Complex turn = std::polar(1.0, 2 * kPi * spectrum.step_hz * t);
     double p_re = 1, p_im = 0;
     for (std::size_t k = 0; k < spectrum.hz.size(); ++k) {
+        const double omega = 2 * kPi * spectrum.hz[k];
         if (k % 64 == 0) {
-            const Complex exact = std::polar(1.0, 2 * kPi * spectrum.hz[k] * t);
+            const Complex exact = std::polar(1.0, omega * t);
             p_re = exact.real();
             p_im = exact.imag();
         }
         const Complex w = spectrum.weighted[k];
-        sum_re += w.real() * p_re - w.imag() * p_im;
-        sum_im += w.real() * p_im + w.imag() * p_re;
+        const double re = w.real() * p_re - w.imag() * p_im;
+        const double im = w.real() * p_im + w.imag() * p_re;
+        s0_re += re;
+        s0_im += im;
+        s1_re += omega * re;
+        s1_im += omega * im;
+        s2_re += omega * omega * re;
+        s2_im += omega * omega * im;
         const double next_re = p_re * turn.real() - p_im * turn.imag();
         p_im = p_re * turn.imag() + p_im * turn.real();
         p_re = next_re;
     }
-    const Complex sum(sum_re, sum_im);
-    return spectrum.low_pass ? (spectrum.dc + 2 * sum.real()) / spectrum.total
-                             : std::abs(sum) / spectrum.total;
+    const double total = spectrum.total;
+    Local local;
+    if (spectrum.low_pass) {
+        // The mirror's half doubles the real part: S' = j S1, S'' = -S2.
+        local.value = (spectrum.dc + 2 * s0_re) / total;
+        local.slope = -2 * s1_im / total;
+        local.curve = -2 * s2_re / total;
+        return local;
+    }
+    // |S|' = Re(conj(S) S') / |S|, and |S|'' from it.
+    const double size = std::hypot(s0_re, s0_im);
+    if (!(size > 0))
+        return local;
+    const double along = s0_re * -s1_im + s0_im * s1_re;   // Re(conj(S) j S1)
+    const double bend = -(s0_re * s2_re + s0_im * s2_im);  // Re(conj(S) -S2)
+    const double speed = s1_re * s1_re + s1_im * s1_im;    // |S'|^2
+    local.value = size / total;
+    local.slope = along / size / total;
+    local.curve = ((speed + bend) / size - along * along / (size * size * size)) / total;
+    return local;
 }
 
-// The delay near t, within a bin either way, where |response| peaks: the
-// vertex of a parabola through three values about the best yet, drawn in
-// four times as close each round. Near its top a peak is a parabola, so
-// five rounds place it to far below a thousandth of a bin, with fifteen
-// values worked out where a golden section would take forty.
-double PeakNear(const Spectrum& spectrum, double t, double bin)
+// A peak of |response|: where, and the response there.
+struct Peak {
+    double t = 0;
+    Local local;
+};
+
+// The delay near t, within bin either way, where |response| peaks: Newton's
+// steps to where its slope is zero, each a whole step while the response
+// bends down there (as it does near a peak's top) and a quarter bin uphill
+// otherwise. Near the top each step leaves about the square of the last
+// one's error, so once a step is below a thousandth of a bin, what it
+// leaves is below a millionth and no more are taken: from a start within
+// a tenth of a bin, two or three steps.
+Peak PeakNear(const Spectrum& spectrum, double t, double bin)
 {
-    const auto size = [&](double at) { return std::fabs(ResponseAt(spectrum, at)); };
-    double best = t;
-    double middle = size(best);
-    double h = bin / 2;
-    for (int round = 0; round < 5; ++round, h /= 4) {
-        const double before = size(best - h), after = size(best + h);
-        const double curve = before - 2 * middle + after;
-        if (!(curve < 0)) {
-            // Not a peak's top here: step to the larger side.
-            if (before > middle || after > middle) {
-                best += before > after ? -h : h;
-                middle = std::max(before, after);
-            }
-            continue;
-        }
-        const double move = std::clamp(h * (before - after) / (2 * curve), -h, h);
-        best = std::clamp(best + move, t - bin, t + bin);
-        middle = size(best);
+    Peak peak;
+    peak.t = t;
+    for (int round = 0; round < 12; ++round) {
+        peak.local = LocalAt(spectrum, peak.t);
+        const double sign = peak.local.value < 0 ? -1 : 1;
+        const double slope = sign * peak.local.slope, curve = sign * peak.local.curve;
+        const double move = curve < 0   ? -slope / curve
+                            : slope > 0 ? bin / 4
+                            : slope < 0 ? -bin / 4
+                                        : 0;
+        const double next = std::clamp(peak.t + move, t - bin, t + bin);
+        const bool settled = curve < 0 && std::fabs(next - peak.t) < 1e-3 * bin;
+        peak.t = next;
+        if (settled)
+            break;
     }
-    return best;
+    return peak;
+}
+
+// Where between bins i - 1 and i + 1 of the plotted |impulse| its peak
+// near i lies, from the parabola through the three: a start for PeakNear.
+double BinPeak(const std::vector<double>& impulse, std::size_t i, double bin)
+{
+    const double t = static_cast<double>(i) * bin;
+    if (i == 0 || i + 1 >= impulse.size())
+        return t;
+    const double before = std::fabs(impulse[i - 1]), middle = std::fabs(impulse[i]),
+                 after = std::fabs(impulse[i + 1]);
+    const double curve = before - 2 * middle + after;
+    if (!(curve < 0))
+        return t;
+    return t + std::clamp((before - after) / (2 * curve), -0.5, 0.5) * bin;
 }
 
 // The noise on S11 (one sigma, each part) the sweep itself shows: |S11|
@@ -194,23 +278,14 @@ double NoiseOf(const Sweep& sweep)
 // without the noise (95 %): the noise moves the response's slope at the
 // peak, and the peak's curvature turns that into a delay. Band-pass peaks
 // on the magnitude alike.
-double DelayPlusMinus(const Spectrum& spectrum, double t, double noise, double bin)
+double DelayPlusMinus(const Spectrum& spectrum, const Local& at_peak, double noise, double bin)
 {
-    double slope_variance = 0;
-    for (std::size_t k = 0; k < spectrum.hz.size(); ++k) {
-        const double each = 2 * kPi * spectrum.hz[k] * spectrum.weights[k];
-        slope_variance += (spectrum.low_pass ? 4 : 1) * each * each;
-    }
-    const double slope_noise = noise * std::sqrt(slope_variance) / spectrum.total;
-    const double h = bin / 20;
-    const double curvature =
-        (ResponseAt(spectrum, t + h) - 2 * ResponseAt(spectrum, t) + ResponseAt(spectrum, t - h)) /
-        (h * h);
-    // What the golden section leaves is far below a thousandth of a bin.
+    const double slope_noise = noise * spectrum.slope_per_noise;
+    // What Newton's steps leave is far below a thousandth of a bin.
     const double floor = 1e-3 * bin;
-    if (!(std::fabs(curvature) > 0))
+    if (!(std::fabs(at_peak.curve) > 0))
         return kUnknown;
-    return std::hypot(1.96 * slope_noise / std::fabs(curvature), floor);
+    return std::hypot(1.96 * slope_noise / std::fabs(at_peak.curve), floor);
 }
 
 // What the transform works from: the whole band's spectrum and its lower
@@ -229,52 +304,63 @@ struct Spectra {
 // doubt is fitted to the model cables (fitted::TimeDelay).
 double DispersionSpread(const Spectra& spectra, double t)
 {
-    const double lower = PeakNear(spectra.lower, t, spectra.resolution);
+    const double lower = PeakNear(spectra.lower, t, spectra.resolution).t;
     return fitted::TimeDelay::kHalfBandShare * std::fabs(lower - t);
 }
 
-// A reflection at delay t, as the response says.
-Reflection ReflectionAt(const Spectra& spectra, double t)
+// The reflection at a peak of the response.
+Reflection ReflectionAt(const Spectra& spectra, const Peak& peak)
 {
     const Spectrum& spectrum = spectra.whole;
     Reflection reflection;
-    reflection.delay_s = t;
-    reflection.plus_minus_s = std::hypot(DelayPlusMinus(spectrum, t, spectra.noise, spectra.bin),
-                                         DispersionSpread(spectra, t));
-    reflection.rho = ResponseAt(spectrum, t);
+    reflection.delay_s = peak.t;
+    reflection.plus_minus_s =
+        std::hypot(DelayPlusMinus(spectrum, peak.local, spectra.noise, spectra.bin),
+                   DispersionSpread(spectra, peak.t));
+    reflection.rho = peak.local.value;
     reflection.impedance_ratio = spectrum.low_pass && std::fabs(reflection.rho) < 1
                                      ? (1 + reflection.rho) / (1 - reflection.rho)
                                      : kUnknown;
     return reflection;
 }
 
-// The responses to plot, one inverse transform for both.
+// The responses to plot, one inverse transform for both: low-pass the
+// real one of the spectrum made whole (its mirror implied), band-pass a
+// complex one of the band from 0 on.
 void Transform(const Spectrum& spectrum, double step_hz, TimeResponse& response)
 {
     const std::size_t n = spectrum.hz.size();
     const std::size_t length = FftLength(kOversample * (spectrum.low_pass ? 2 * n + 1 : n));
-    std::vector<Complex> data(length, 0);
-    // Each frequency at its place on the transform's grid: a harmonic
-    // grid's k-th point at k, a band-pass one from 0 on.
-    for (std::size_t k = 0; k < n; ++k)
-        data[spectrum.low_pass ? k + 1 : k] = spectrum.weighted[k];
-    if (spectrum.low_pass) {
-        data[0] = spectrum.dc;
-        for (std::size_t k = 1; k <= n; ++k)
-            data[length - k] = std::conj(data[k]);
-    }
-    Fft(data, true);
     response.bin_s = 1 / (static_cast<double>(length) * step_hz);
     response.impulse.resize(length);
-    double step = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        response.impulse[i] = spectrum.low_pass ? data[i].real() / spectrum.total
-                                                : std::abs(data[i]) / spectrum.total;
-        if (spectrum.low_pass) {
-            step += data[i].real() / static_cast<double>(length);
-            response.step.push_back(step);
+    if (spectrum.low_pass) {
+        // A harmonic grid's k-th point at k + 1, the DC point at 0.
+        std::vector<Complex> half(length / 2 + 1, 0);
+        half[0] = spectrum.dc;
+        for (std::size_t k = 0; k < n; ++k)
+            half[k + 1] = spectrum.weighted[k];
+        const std::vector<double> real = InverseRealFft(half);
+        response.step.resize(length);
+        // Multiplied by the reciprocals: a division each took as long as
+        // the transform's last stage.
+        const double per_total = 1 / spectrum.total, per_length = 1 / static_cast<double>(length);
+        double step = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            response.impulse[i] = real[i] * per_total;
+            step += real[i] * per_length;
+            response.step[i] = step;
         }
+        return;
     }
+    std::vector<Complex> data(length, 0);
+    for (std::size_t k = 0; k < n; ++k)
+        data[k] = spectrum.weighted[k];
+    Fft(data, true);
+    const double per_total = 1 / spectrum.total;
+    for (std::size_t i = 0; i < length; ++i)
+        response.impulse[i] =
+            std::sqrt(data[i].real() * data[i].real() + data[i].imag() * data[i].imag()) *
+            per_total;
 }
 
 // The reflections before the end: each peak of |impulse| as large as the
@@ -294,7 +380,8 @@ std::vector<Reflection> FaultsOf(const Spectra& spectra, const TimeResponse& res
         if (t < response.resolution_s || at(i) < threshold || at(i) < at(i - 1) ||
             at(i) < at(i + 1))
             continue;
-        const Reflection reflection = ReflectionAt(spectra, PeakNear(spectra.whole, t, bin));
+        const Reflection reflection =
+            ReflectionAt(spectra, PeakNear(spectra.whole, BinPeak(response.impulse, i, bin), bin));
         if (!found.empty() && reflection.delay_s - found.back().delay_s < response.resolution_s) {
             if (std::fabs(reflection.rho) > std::fabs(found.back().rho))
                 found.back() = reflection;
@@ -382,8 +469,9 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     }
     Spectra spectra;
     spectra.whole = SpectrumOf(sweep, settings);
-    Sweep lower = sweep;
-    lower.points.resize(sweep.points.size() / 2);
+    Sweep lower;
+    lower.points.assign(sweep.points.begin(),
+                        sweep.points.begin() + static_cast<std::ptrdiff_t>(n / 2));
     spectra.lower = SpectrumOf(lower, settings);
     const Spectrum& spectrum = spectra.whole;
     response.low_pass = spectrum.low_pass;
@@ -404,7 +492,7 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
             std::fabs(response.impulse[i]) > std::fabs(response.impulse[largest]))
             largest = i;
     }
-    const double rough = static_cast<double>(largest) * response.bin_s;
+    const double rough = BinPeak(response.impulse, largest, response.bin_s);
     response.end = ReflectionAt(spectra, PeakNear(spectrum, rough, response.bin_s));
     response.end_sign = !spectrum.low_pass ? 0 : response.end.rho > 0 ? 1 : -1;
     response.faults = FaultsOf(spectra, response, settings.threshold);

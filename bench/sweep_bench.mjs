@@ -44,8 +44,36 @@ for (const points of [10001, 100000]) {
 files.harmonic = join(folder, 'short_10001_harmonic.s1p');
 writeFileSync(files.harmonic, sweepFile(10001, true));
 
+// The time view's analysis as the page last said it took, once it has.
+async function transformMs(page) {
+    return (await page.waitForFunction(() => {
+        const view = document.getElementById('time-view');
+        return view.dataset.transformMs ? Number(view.dataset.transformMs) : false;
+    }, {polling: 100, timeout: 120000})).jsonValue();
+}
+
+// The window changed to another and back to the usual, for the analysis
+// again on code the browser has run before: how long it took then.
+async function again(page) {
+    let ms = 0;
+    for (const beta of ['13', '6']) {
+        await page.evaluate((value) => {
+            const view = document.getElementById('time-view');
+            delete view.dataset.transformMs;
+            const choice = document.getElementById('time-window');
+            choice.value = value;
+            choice.dispatchEvent(new Event('change', {bubbles: true}));
+            choice.dispatchEvent(new Event('input', {bubbles: true}));
+        }, beta);
+        ms = await transformMs(page);
+    }
+    return ms;
+}
+
 // One opening: ms from choosing the file to its box saying what it holds
-// and its plot drawn, and how long the time view's analysis took.
+// and its plot drawn, how long the time view's analysis took, and how long
+// it took again. The file is chosen once the page is idle (it readies the
+// transform's code then) and half a second on, as a person would.
 async function open(browser, points, slowdown, file = files[points]) {
     const page = await browser.newPage();
     page.on('pageerror', (error) => console.error(error.message));
@@ -53,6 +81,9 @@ async function open(browser, points, slowdown, file = files[points]) {
     await page.waitForFunction(() => window.coaxzo && window.coaxzo.waiting === true,
         {polling: 100, timeout: 60000});
     await page.emulateCPUThrottling(slowdown);
+    await page.waitForFunction(() => document.documentElement.dataset.timeWarmUpMs,
+        {polling: 100, timeout: 60000});
+    await new Promise((done) => setTimeout(done, 500));
     const input = await page.$('#sweep-shorted');
     await page.evaluate(() => {
         window.benchChosenAt = null;
@@ -68,12 +99,12 @@ async function open(browser, points, slowdown, file = files[points]) {
             performance.now() - window.benchChosenAt : false;
     }, {polling: 'raf', timeout: 120000}, points);
     const ms = await took.jsonValue();
-    const transform = await (await page.waitForFunction(() => {
-        const view = document.getElementById('time-view');
-        return view.dataset.transformMs ? Number(view.dataset.transformMs) : false;
-    }, {polling: 100, timeout: 120000})).jsonValue();
+    const transform = await transformMs(page);
+    const repeated = await again(page);
+    const warmUp = Number(await page.evaluate(() =>
+        document.documentElement.dataset.timeWarmUpMs));
     await page.close();
-    return {ms, transform};
+    return {ms, transform, repeated, warmUp};
 }
 
 const browser = await launch(['--allow-file-access-from-files']);
@@ -92,19 +123,24 @@ try {
         }
         console.log('  %s%s', (points + ' points').padEnd(18), row.join(''));
     }
-    console.log('The cable in time from it, the analysis alone, ms:');
+    console.log('The cable in time from it, the analysis alone, ms (first, then again):');
+    const warmUps = {};
     for (const [name, points, file] of [['10001 low-pass', 10001, files.harmonic],
         ['10001 band-pass', 10001, files[10001]]]) {
         const row = [];
         for (const slowdown of SLOWDOWNS) {
-            const times = [];
+            const openings = [];
             for (let run = 0; run < RUNS; run++) {
-                times.push((await open(browser, points, slowdown, file)).transform);
+                openings.push(await open(browser, points, slowdown, file));
             }
-            row.push(median(times).toFixed(1).padStart(9));
+            const of = (key) => median(openings.map((opening) => opening[key]));
+            row.push((of('transform').toFixed(1) + ', ' + of('repeated').toFixed(1)).padStart(13));
+            warmUps[slowdown] = of('warmUp');
         }
         console.log('  %s%s', name.padEnd(18), row.join(''));
     }
+    console.log('The transform readied while the page is idle, ms: %s',
+        SLOWDOWNS.map((s) => warmUps[s].toFixed(0) + ' at ' + s + 'x').join(', '));
 } finally {
     await browser.close();
 }

@@ -65,6 +65,31 @@ TEST(Fft, ThereAndBackIsNTimesTheDataAndOtherLengthsAreRefused)
     EXPECT_EQ(FftLength(1025), 2048u);
 }
 
+TEST(Fft, TheRealInverseIsTheWholeTransformOfTheMirroredSpectrum)
+{
+    for (std::size_t n : {2u, 4u, 16u, 1024u}) {
+        std::vector<Complex> half(n / 2 + 1), whole(n);
+        for (std::size_t k = 0; k <= n / 2; ++k) {
+            const double x = static_cast<double>(k);
+            half[k] = Complex(std::cos(0.3 * x) + 0.1 * x, std::sin(1.7 * x * x));
+        }
+        // The two ends' imaginary parts are taken as zero, as a mirrored
+        // spectrum's are.
+        for (std::size_t k = 0; k < n; ++k)
+            whole[k] = k <= n / 2 ? half[k] : std::conj(half[n - k]);
+        whole[0] = whole[0].real();
+        whole[n / 2] = whole[n / 2].real();
+        ASSERT_TRUE(Fft(whole, true));
+        const std::vector<double> real = analysis::InverseRealFft(half);
+        ASSERT_EQ(real.size(), n);
+        for (std::size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(real[i], whole[i].real(), 1e-9 * (1 + std::abs(whole[i])))
+                << n << " points, at " << i;
+    }
+    EXPECT_TRUE(analysis::InverseRealFft(std::vector<Complex>(4)).empty());  // n = 6
+    EXPECT_TRUE(analysis::InverseRealFft(std::vector<Complex>(1)).empty());
+}
+
 // A sweep of one reflection rho delay_s seconds away, on a grid from
 // first_hz in steps of step_hz.
 analysis::Sweep OneReflection(double rho, double delay_s, double first_hz, double step_hz,

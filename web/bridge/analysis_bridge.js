@@ -13,6 +13,10 @@ let module = null;
 let contract = null;
 let loading = null;
 const waiting = [];  // work asked for before the module was ready
+// The made-up sweep's points: enough for the browser to ready the faster
+// form of the transform's code (256 were not), few enough to take a few
+// tens of milliseconds at a phone's pace.
+const WARM_UP_POINTS = 4096;
 
 export const isReady = () => module !== null;
 
@@ -104,8 +108,25 @@ function load() {
             for (const work of waiting.splice(0)) {
                 work();
             }
+            whenSettled(() => warmUp(true));
         });
     return loading;
+}
+
+// The browser compiles the module's code as it is first run, and its
+// faster form only once it has run a while: the cable in time is worked
+// out on a made-up sweep while the page is idle, low-pass and then
+// band-pass, each in a task of its own, so that the first real sweep waits
+// for neither. The benchmark reads how long it took, and that it is done.
+function warmUp(lowPass, took = 0) {
+    const began = performance.now();
+    module._coaxzo_time_warm_up(WARM_UP_POINTS, lowPass ? 1 : 0);
+    const ms = took + performance.now() - began;
+    if (lowPass) {
+        whenSettled(() => warmUp(false, ms));
+    } else {
+        document.documentElement.dataset.timeWarmUpMs = String(ms);
+    }
 }
 
 export const startLoading = () => {
@@ -323,6 +344,15 @@ function sweepColumns(kind, at) {
     return columns;
 }
 
+// Items the module lays out as columns, one after another, as typed
+// arrays by the contract's names: each a copy, as the module's memory may
+// move.
+function laidOutColumns(kind, at) {
+    const {names, count, values} = sweepValues(kind, at);
+    return Object.fromEntries(names.map((name, i) => [jsName(name),
+        values.slice(i * count, (i + 1) * count)]));
+}
+
 // A slot's impedances as columns: {mhz: [...], r: [...], x: [...], ...}.
 export const sweepImpedanceColumns = (slot) => sweepColumns('impedance',
     module._coaxzo_sweep_impedances(slot));
@@ -358,7 +388,7 @@ export function sweepTime(slot, beta, threshold, feet, velf, velfPlusMinus) {
         velfPlusMinus));
     const error = module.UTF8ToString(module._coaxzo_sweep_time_error());
     const faults = sweepRows('time_fault', module._coaxzo_sweep_time_faults());
-    const curve = sweepColumns('time_curve', module._coaxzo_sweep_time_curve());
+    const curve = laidOutColumns('time_curve', module._coaxzo_sweep_time_curve());
     return {time, faults, curve, error};
 }
 

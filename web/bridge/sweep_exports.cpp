@@ -4,7 +4,9 @@
 // doubles, whose items the contract names (see analysis_exports.cpp).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "analysis/sweep_analysis.h"
 #include "analysis/time_response.h"
 #include "analysis/touchstone.h"
+#include "measurement/physical_constants.h"
 #include "web/bridge/sweep_exports.h"
 
 using namespace analysis;  // NOLINT: the file is all about it
@@ -29,6 +32,8 @@ std::array<std::string, kSlots> errors;  // of the file last read into each
 // Each slot's resonances, found once a sweep is read: the page asks for
 // them at every change of its boxes.
 std::array<std::vector<SweepResonance>, kSlots> resonances;
+// And what each says of the cable's far end, asked at every change too.
+std::array<FarEnd, kSlots> far_ends = {FarEnd::kNotTold, FarEnd::kNotTold, FarEnd::kNotTold};
 
 // The last rows handed back, and how many.
 std::vector<double> rows;
@@ -43,6 +48,53 @@ std::string time_error;
 bool ValidSlot(int slot)
 {
     return slot >= 0 && static_cast<std::size_t>(slot) < kSlots;
+}
+
+// The time response of sweep as the page asks for it (see
+// coaxzo_sweep_time), kept as the last one handed back.
+const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double threshold,
+                       double feet, double velf, double velf_plus_minus)
+{
+    TimeSettings settings;
+    settings.far_end = far_end == FarEnd::kFlat ? FarEnd::kNotTold : far_end;
+    settings.kaiser_beta = beta;
+    settings.threshold = threshold;
+    const TimeResponse time = TimeResponseOf(sweep, settings);
+    time_error = time.error;
+    const Distance end = DistanceOf(time.end, time.end, feet, velf, velf_plus_minus);
+    rows = {time.low_pass ? 1.0 : 0.0,
+            time.bin_s,
+            time.resolution_s,
+            time.range_s,
+            time.end.delay_s,
+            time.end.plus_minus_s,
+            time.end.rho,
+            static_cast<double>(time.end_sign),
+            end.feet,
+            end.plus_minus_feet,
+            static_cast<double>(time.faults.size()),
+            time.error.empty() ? 0.0 : 1.0};
+    row_count = 1;
+    time_faults.clear();
+    for (const Reflection& fault : time.faults) {
+        const Distance distance = DistanceOf(fault, time.end, feet, velf, velf_plus_minus);
+        time_faults.insert(time_faults.end(),
+                           {fault.delay_s, fault.plus_minus_s, fault.rho, fault.impedance_ratio,
+                            distance.feet, distance.plus_minus_feet});
+    }
+    time_fault_count = time.faults.size();
+    // Column after column, not row after row: tens of thousands of
+    // values, which the page copies a column at a time.
+    // Copied whole, as this file is compiled for size and an element's
+    // access is a call.
+    const std::size_t count = time.impulse.size();
+    time_curve.assign(3 * count, 0.0);
+    double* const delays = time_curve.data();
+    for (std::size_t i = 0; i < count; ++i)
+        delays[i] = static_cast<double>(i) * time.bin_s;
+    std::copy(time.impulse.begin(), time.impulse.end(), delays + count);
+    std::copy(time.step.begin(), time.step.end(), delays + 2 * count);
+    return rows.data();
 }
 
 }  // namespace
@@ -144,6 +196,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_read(int slot, int ports)
     if (!failed) {
         impedances[at] = ImpedancesOf(sweep);
         resonances[at] = FindResonances(impedances[at]);
+        far_ends[at] = SweepFarEnd(impedances[at], resonances[at]);
         sweeps[at] = std::move(sweep);
     }
     return rows.data();
@@ -163,7 +216,7 @@ EMSCRIPTEN_KEEPALIVE int coaxzo_sweep_far_end(int slot)
     if (!ValidSlot(slot))
         return 0;
     const std::size_t at = static_cast<std::size_t>(slot);
-    switch (SweepFarEnd(impedances[at], resonances[at])) {
+    switch (far_ends[at]) {
         case FarEnd::kShorted:
             return 1;
         case FarEnd::kOpen:
@@ -183,6 +236,7 @@ EMSCRIPTEN_KEEPALIVE void coaxzo_sweep_clear(int slot)
         sweeps[static_cast<std::size_t>(slot)] = Sweep{};
         impedances[static_cast<std::size_t>(slot)].clear();
         resonances[static_cast<std::size_t>(slot)].clear();
+        far_ends[static_cast<std::size_t>(slot)] = FarEnd::kNotTold;
         errors[static_cast<std::size_t>(slot)].clear();
     }
 }
@@ -277,6 +331,27 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_open_short_at(double feet, doubl
     return rows.data();
 }
 
+// Works out the time response of a made-up sweep of points points,
+// low-pass or band-pass, and keeps nothing: called while the page is idle,
+// so that the browser has compiled this code, and readied its faster form,
+// before the first sweep of a cable needs it.
+EMSCRIPTEN_KEEPALIVE void coaxzo_time_warm_up(int points, int low_pass)
+{
+    Sweep sweep;
+    const double first_step = low_pass != 0 ? 1 : 3;
+    for (int k = 0; k < points; ++k) {
+        const double hz = 1e4 * (first_step + k);
+        const double turn = -2 * kPi * hz * 1e-7;
+        sweep.points.push_back({hz, -0.9 * std::cos(turn), -0.9 * std::sin(turn)});
+    }
+    TimeRows(sweep, FarEnd::kShorted, 6, 0.05, 0, 0, 0);
+    time_error = "There is no time response yet.";
+    rows.clear();
+    row_count = time_fault_count = 0;
+    time_faults.clear();
+    time_curve.clear();
+}
+
 // The cable seen in time from slot's sweep (the far end as its resonances
 // tell it), the Kaiser window's beta and the threshold for listing
 // reflections; distances by the length typed (feet), else by velf (0 for
@@ -286,46 +361,16 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time(int slot, double beta, doub
                                                      double feet, double velf,
                                                      double velf_plus_minus)
 {
-    TimeResponse time;
-    if (ValidSlot(slot)) {
-        const std::size_t at = static_cast<std::size_t>(slot);
-        TimeSettings settings;
-        const FarEnd end = SweepFarEnd(impedances[at], resonances[at]);
-        settings.far_end = end == FarEnd::kFlat ? FarEnd::kNotTold : end;
-        settings.kaiser_beta = beta;
-        settings.threshold = threshold;
-        time = TimeResponseOf(sweeps[at], settings);
-    } else {
-        time.error = "There is no such sweep.";
+    if (!ValidSlot(slot)) {
+        Sweep none;
+        const double* answer =
+            TimeRows(none, FarEnd::kNotTold, beta, threshold, feet, velf, velf_plus_minus);
+        time_error = "There is no such sweep.";
+        rows.back() = 1;  // failed
+        return answer;
     }
-    time_error = time.error;
-    const Distance end = DistanceOf(time.end, time.end, feet, velf, velf_plus_minus);
-    rows = {time.low_pass ? 1.0 : 0.0,
-            time.bin_s,
-            time.resolution_s,
-            time.range_s,
-            time.end.delay_s,
-            time.end.plus_minus_s,
-            time.end.rho,
-            static_cast<double>(time.end_sign),
-            end.feet,
-            end.plus_minus_feet,
-            static_cast<double>(time.faults.size()),
-            time.error.empty() ? 0.0 : 1.0};
-    row_count = 1;
-    time_faults.clear();
-    for (const Reflection& fault : time.faults) {
-        const Distance distance = DistanceOf(fault, time.end, feet, velf, velf_plus_minus);
-        time_faults.insert(time_faults.end(),
-                           {fault.delay_s, fault.plus_minus_s, fault.rho, fault.impedance_ratio,
-                            distance.feet, distance.plus_minus_feet});
-    }
-    time_fault_count = time.faults.size();
-    time_curve.clear();
-    for (std::size_t i = 0; i < time.impulse.size(); ++i)
-        time_curve.insert(time_curve.end(), {static_cast<double>(i) * time.bin_s, time.impulse[i],
-                                             i < time.step.size() ? time.step[i] : 0.0});
-    return rows.data();
+    const std::size_t at = static_cast<std::size_t>(slot);
+    return TimeRows(sweeps[at], far_ends[at], beta, threshold, feet, velf, velf_plus_minus);
 }
 
 // What was wrong with the last time response, or "".
@@ -342,7 +387,9 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_faults()
     return time_faults.data();
 }
 
-// The last time response's curves: "time_curve" rows, one per delay.
+// The last time response's curves: the "time_curve" items, one per delay,
+// laid out as columns (every delay, then every impulse value, then every
+// step value).
 EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_curve()
 {
     row_count = time_curve.size() / 3;

@@ -78,17 +78,19 @@ function draw(curve, time, by) {
     const shown = curve.delayS.findIndex((t) => t > Math.min(1.5 * endAt, time.rangeS));
     const count = shown > 0 ? shown : curve.delayS.length;
     const scale = by.known ? by.feetPerSecond : NS_PER_S / 2;
-    const x = curve.delayS.slice(0, count).map((t) => t * scale);
-    const impulse = curve.impulse.slice(0, count);
-    const step = time.lowPass === 1 ? curve.step.slice(0, count) : null;
-    const values = step === null ? impulse : impulse.concat(step);
+    // Plain arrays of the part shown, from the analysis's typed ones.
+    const x = Array.from(curve.delayS.subarray(0, count), (t) => t * scale);
+    const impulse = Array.from(curve.impulse.subarray(0, count));
+    const step = time.lowPass === 1 ? Array.from(curve.step.subarray(0, count)) : null;
     // A loop, not a spread: a long sweep's curve has more points than a
     // call may take arguments.
     let low = 0;
     let high = 0;
-    for (const value of values) {
-        low = Math.min(low, value);
-        high = Math.max(high, value);
+    for (const values of step === null ? [impulse] : [impulse, step]) {
+        for (const value of values) {
+            low = Math.min(low, value);
+            high = Math.max(high, value);
+        }
     }
     const room = (high - low) * 0.08 || 0.1;
     state.plot.draw({
@@ -182,7 +184,7 @@ export function rows() {
     }
     const {curve, lowPass, feetPerSecond} = state.shown;
     return [['round_trip_ns', 'one_way_ns', 'feet', 'impulse', 'step'],
-        ...curve.delayS.map((t, i) => [format(t * NS_PER_S, 4), format(oneWayNs(t), 4),
+        ...Array.from(curve.delayS, (t, i) => [format(t * NS_PER_S, 4), format(oneWayNs(t), 4),
             Number.isFinite(feetPerSecond) ? format(t * feetPerSecond, 3) : '',
             format(curve.impulse[i], 5), lowPass ? format(curve.step[i], 5) : ''])];
 }
