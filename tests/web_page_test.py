@@ -200,6 +200,12 @@ class PageAsTerminal(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(result["requests"], [page_url])
 
+    def test_page_stays_within_760_kb(self):
+        # Mailed, copied to a tablet and opened from disk: it holds two
+        # compiled modules, the terminal widget and the page's parts.
+        size = pathlib.Path(PAGE).stat().st_size
+        self.assertLessEqual(size, 760_000, "coaxzo.html is %d bytes" % size)
+
 
 if __name__ == "__main__":
     args = Binary.parse_args()

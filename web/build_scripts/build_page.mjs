@@ -34,9 +34,20 @@ function scriptText(text) {
 }
 
 // The page's own script without its comment lines (a fifth of it), the
-// line naming each module kept: the sources keep them for their readers.
-const withoutCommentLines = (text) => text.split('\n')
-    .filter((line) => !/^\s*\/\//.test(line) || /^\/\/ [\w./-]+\.js$/.test(line)).join('\n');
+// line naming each module kept, and without each line's indent (an eighth
+// of what is left): the sources keep both for their readers. An indent is
+// only safe to take away where no string runs on over a line, so a
+// template literal or a line continued by a backslash stops the build.
+function withoutCommentLines(text) {
+    const lines = text.split('\n');
+    const unsafe = lines.findIndex((line) => line.includes('`') || /\\$/.test(line));
+    if (unsafe >= 0) {
+        throw new Error('the page\'s script has a string that may run over a line: ' +
+            lines[unsafe].trim());
+    }
+    return lines.filter((line) => !/^\s*\/\//.test(line) || /^\/\/ [\w./-]+\.js$/.test(line))
+        .map((line) => line.trimStart()).join('\n');
+}
 
 function styleText(text) {
     return text.replace(/<\/style/gi, '<\\/style');
