@@ -76,6 +76,20 @@ class Analyzer(unittest.TestCase):
                 {"evaluate": "['analyzer-plan', 'time-said'].map((id) => document"
                              ".getElementById(id).textContent)", "as": "in time"}] + TYPE_ALL +
                 saves},
+            # The sweeps kept with the measurement: through a reload, and a
+            # deletion undone, each saved from the list as it was swept.
+            "kept in history": {"beforeLoad": fake(), "steps": THREE + TYPE_ALL + [
+                {"until": "#history-list", "text": "Save terminated sweep"},
+                {"reload": True}, {"wait": F0},
+                {"until": "#history-list", "text": "Save terminated sweep"},
+                {"click": "#history-list li:first-child button[aria-label^='Delete']"},
+                {"until": "#history-undo-words", "text": "Deleted"},
+                {"click": "#history-undo-button"},
+                {"until": "#history-list", "text": "Save terminated sweep"},
+                {"evaluate": "Array.from(document.querySelectorAll('#history-list li:first-child "
+                             "button'), (b) => b.textContent)", "as": "buttons"},
+                {"save": "from history", "files": 1, "button":
+                    "#history-list li:first-child button[aria-label^='Save the shorted sweep']"}]},
             "a larger board": {"beforeLoad": fake(most=401), "steps": THREE + TYPE_ALL},
             "older firmware": {"beforeLoad": fake(older=True), "steps": THREE + TYPE_ALL},
             "no Web Serial": {"beforeLoad": "delete Navigator.prototype.serial;", "steps": [
@@ -155,6 +169,15 @@ class Analyzer(unittest.TestCase):
         said = self.result("three sweeps")["probes"]["in time"]
         self.assertIn("low-pass (it starts one step above zero)", said[0])
         self.assertIn("Low-pass", said[1])
+
+    def test_the_sweeps_are_kept_with_the_measurement_in_history(self):
+        probes = self.result("kept in history")["probes"]
+        self.assertEqual([b for b in probes["buttons"] if "sweep" in b],
+                         ["Save shorted sweep", "Save open sweep", "Save terminated sweep"])
+        # The played analyzer sweeps alike in every scenario.
+        self.assertEqual(probes["from history"],
+                         {"analyzer shorted.s1p":
+                          self.saved["saved shorted"]["analyzer shorted.s1p"]})
 
     def test_every_board_and_firmware_gives_the_same_results(self):
         base = self.result("three sweeps")["probes"]["end"]

@@ -21,15 +21,17 @@ import {firstChoice, retypeLabel} from './console/retype_list.js';
 import {
     nextKeys, reset as resetRetyping, retyping, typeAllFrom, typeAsKept,
 } from './console/retyping.js';
-import {cutShort, keep, keptAnswers, onRetype, show as showHistory} from './companion/history.js';
+import {
+    cutShort, keep, keepSweeps, keptAnswers, onRetype, show as showHistory,
+} from './companion/history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './console/program_run.js';
 import {entryOf, fileName, saveReport} from './companion/report.js';
 import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
     from './companion/results_panel.js';
 import {onChange as onSettingsChange, show as showSettings} from './companion/settings.js';
 import {
-    findings as sweepFindings, onTypeAll, reset as resetSweeps, saveSweeps, spreadsFromSweeps,
-    update as updateSweeps,
+    analyzerSweeps, findings as sweepFindings, onAnalyzerSweep, onTypeAll, reset as resetSweeps,
+    saveSweeps, spreadsFromSweeps, update as updateSweeps,
 } from './sweeps/sweep_files.js';
 import {start as startAnalyzer, suggest as suggestSweep} from './analyzer/analyzer_part.js';
 
@@ -77,7 +79,17 @@ function update(target) {
         keep(entryOf(target.id, shown, findings(), target.answers, target.ended, VERSION,
             target.status));
     }
+    keepAnalyzerSweeps(target);
 }
+
+// The analyzer's sweeps in the boxes, kept with the run's measurement once
+// it is kept.
+function keepAnalyzerSweeps(target) {
+    if (target !== null && target.keptAt !== undefined) {
+        keepSweeps(target.id, analyzerSweeps());
+    }
+}
+onAnalyzerSweep(() => keepAnalyzerSweeps(currentRun()));
 
 function scheduleUpdate(target) {
     if (!updatePending) {

@@ -7,11 +7,14 @@ import {csvText, stamp} from './formatting.js';
 import {download, finished, reportText, saveReport} from './report.js';
 
 const STORAGE_KEY = 'coaxzo-history';
+// The analyzer's sweeps of a measurement, each under its own key beside the
+// list, so that reading the list does not read every sweep.
+const SWEEPS_KEY = 'coaxzo-sweeps-';
 const MOST_KEPT = 200;
 const $ = (id) => document.getElementById(id);
 
 let retype = () => {};
-let undo = null;  // {entries, words}: what the last deletion took
+let undo = null;  // {entries, words, sweeps}: what the last deletion took
 
 export function onRetype(callback) {
     retype = callback;
@@ -75,15 +78,56 @@ export function keep(entry) {
     return store(list);
 }
 
-// Removes the entries with these ids, and offers them back.
+// The analyzer's sweeps kept with the measurement id: [{box, name, text}].
+function sweepsOf(id) {
+    try {
+        const kept = JSON.parse(localStorage.getItem(SWEEPS_KEY + id) || '[]');
+        return Array.isArray(kept) ? kept.filter((sweep) => sweep && sweep.text) : [];
+    } catch {
+        return [];
+    }
+}
+
+// Keeps the analyzer's sweeps with the measurement id, written only when
+// they changed; false, with the reason said, when the browser would not
+// keep them (the measurement itself stays kept).
+export function keepSweeps(id, sweeps) {
+    const text = JSON.stringify(sweeps);
+    if (sweeps.length === 0 || localStorage.getItem(SWEEPS_KEY + id) === text) {
+        return true;
+    }
+    try {
+        localStorage.setItem(SWEEPS_KEY + id, text);
+        show();
+        return true;
+    } catch {
+        $('history-problem').textContent = 'This browser would not keep the analyzer\'s ' +
+            'sweeps with the measurement: save them from the sweep part, or delete older ' +
+            'measurements.';
+        $('history-problem').hidden = false;
+        return false;
+    }
+}
+
+// Removes the entries with these ids, their sweeps with them, and offers
+// them back; what an earlier deletion took is gone then.
 function remove(ids, words) {
     const list = entries();
     const taken = list.filter((entry) => ids.includes(entry.id));
     if (taken.length === 0) {
         return;
     }
-    undo = {entries: taken, words};
-    store(list.filter((entry) => !ids.includes(entry.id)));
+    const sweeps = {};
+    for (const id of ids) {
+        const text = localStorage.getItem(SWEEPS_KEY + id);
+        if (text !== null) {
+            sweeps[id] = text;
+        }
+    }
+    undo = {entries: taken, words, sweeps};
+    if (store(list.filter((entry) => !ids.includes(entry.id)))) {
+        Object.keys(sweeps).forEach((id) => localStorage.removeItem(SWEEPS_KEY + id));
+    }
 }
 
 function undoRemove() {
@@ -92,7 +136,15 @@ function undoRemove() {
     }
     const list = entries().concat(undo.entries);
     list.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+    const {sweeps} = undo;
     undo = null;
+    for (const [id, text] of Object.entries(sweeps)) {
+        try {
+            localStorage.setItem(SWEEPS_KEY + id, text);
+        } catch {
+            // Said below: store() names a full storage.
+        }
+    }
     store(list);
 }
 
@@ -159,6 +211,9 @@ function item(entry) {
         button('Save', 'Save the report of ' + when, () => saveReport(entry)),
         button('Print', 'Print the report of ' + when, () => printEntry(entry)),
         button('Retype', 'Retype the answers of ' + when, () => retype(entry)),
+        ...sweepsOf(entry.id).map((sweep) => button('Save ' + sweep.box + ' sweep',
+            'Save the ' + sweep.box + ' sweep of ' + when + ', ' + sweep.name,
+            () => download(sweep.name, sweep.text, 'application/octet-stream'))),
         button('Delete', 'Delete the measurement of ' + when,
             () => remove([entry.id], 'the measurement of ' + when)));
     li.append(text, actions, report);

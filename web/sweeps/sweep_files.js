@@ -28,13 +28,18 @@ import {
 const $ = (id) => document.getElementById(id);
 const SLOTS = ['shorted', 'open', 'terminated'];
 
-const files = [null, null, null];  // per slot: {name, points, firstMhz, lastMhz}
+// per slot: {name, points, firstMhz, lastMhz, ..., text, fromAnalyzer}
+const files = [null, null, null];
+// The largest analyzer sweep kept with a measurement in this browser, in
+// characters: a few thousand points; a longer one is offered to save only.
+const MOST_KEPT_TEXT = 256 * 1024;
 let record = null;               // the run's record as the panel last read it
 let close = null;                // and the closeness worked out from it
 let typedAll = () => {};         // hands the page where to take answers from
 let typed = [];                  // what was typed from the sweeps, for the report
 let fromSweep = {};              // by field: {answer, halfWidth} of each answer typed from them
 let plots = null;                // made when the first file is opened
+let onTaken = () => {};          // told when a sweep from the analyzer is taken
 
 // The shorted sweep's plot and the cross-check's.
 function plotsMade() {
@@ -95,8 +100,8 @@ async function open(slot, file) {
 }
 
 // Takes a sweep's Touchstone text into slot under name, as a file opened
-// there is taken.
-function take(slot, name, text) {
+// there is taken; fromAnalyzer when the analyzer part swept it.
+function take(slot, name, text, fromAnalyzer = false) {
     const said = $('sweep-' + SLOTS[slot] + '-said');
     try {
         const read = loadSweep(slot, text, portsOf(name));
@@ -105,7 +110,7 @@ function take(slot, name, text) {
         } else {
             files[slot] = {name, points: read.points, firstMhz: read.firstMhz,
                 lastMhz: read.lastMhz, aboveOne: read.pointsAboveOne,
-                firstLineAboveOne: read.firstLineAboveOne, text};
+                firstLineAboveOne: read.firstLineAboveOne, text, fromAnalyzer};
             said.classList.remove('warning');
             said.textContent = heldWords(slot);
         }
@@ -119,7 +124,27 @@ function take(slot, name, text) {
 // 2 terminated), as a Touchstone file named name: from there on it is as
 // if that file had been opened.
 export function takeSweep(slot, name, text) {
-    whenReady(() => take(slot, name, text));
+    whenReady(() => {
+        take(slot, name, text, true);
+        onTaken();
+    });
+}
+
+// Tells callback whenever a sweep from the analyzer has been taken.
+export function onAnalyzerSweep(callback) {
+    onTaken = callback;
+}
+
+// The analyzer's sweeps in the boxes, to keep with the measurement:
+// [{box, name, text}]; those too long to keep are left out, and said.
+export function analyzerSweeps() {
+    const kept = [];
+    files.forEach((file, slot) => {
+        if (file !== null && file.fromAnalyzer && file.text.length <= MOST_KEPT_TEXT) {
+            kept.push({box: SLOTS[slot], name: file.name, text: file.text});
+        }
+    });
+    return kept;
 }
 
 // The Touchstone text a slot's sweep was read from, or null.
