@@ -59,6 +59,10 @@ TYPE_ALL = [{"fill": {"#sweep-feet": "50", "#sweep-waves": "5"}},
             {"wait": "dB per 100 ft."}, {"until": "#results-table", "text": "dB per 100 ft"},
             {"panel": "end"}]
 
+PLAN = ("['analyzer-start', 'analyzer-stop', 'analyzer-points', 'analyzer-plan']"
+        ".map((id) => document.getElementById(id).value || "
+        "document.getElementById(id).textContent)")
+
 SAID = {"evaluate": "['analyzer-said', 'sweep-shorted-said', 'sweep-open-said', "
                     "'sweep-terminated-said'].map((id) => document.getElementById(id)"
                     ".textContent)", "as": "said"}
@@ -90,6 +94,20 @@ class Analyzer(unittest.TestCase):
                              "button'), (b) => b.textContent)", "as": "buttons"},
                 {"save": "from history", "files": 1, "button":
                     "#history-list li:first-child button[aria-label^='Save the shorted sweep']"}]},
+            # A long cable typed: the step made finer until the range in
+            # time covers it, and the sweep of that many points taken in
+            # segments; a short one leaves the suggestion as it was.
+            "a long cable": {"beforeLoad": fake(), "steps": CONNECT + [
+                {"fill": {"#sweep-feet": "2000"}},
+                {"until": "#analyzer-plan", "text": "covers the 2000 ft"},
+                {"evaluate": PLAN, "as": "long"},
+                {"fill": {"#sweep-feet": "100"}},
+                {"until": "#analyzer-plan", "text": "covers the 100 ft"},
+                {"evaluate": PLAN, "as": "short"},
+                {"fill": {"#sweep-feet": "2000"}},
+                {"until": "#analyzer-plan", "text": "covers the 2000 ft"}] + swept("shorted") + [
+                {"evaluate": "document.getElementById('sweep-shorted-said').textContent",
+                 "as": "taken"}]},
             "a larger board": {"beforeLoad": fake(most=401), "steps": THREE + TYPE_ALL},
             "older firmware": {"beforeLoad": fake(older=True), "steps": THREE + TYPE_ALL},
             "no Web Serial": {"beforeLoad": "delete Navigator.prototype.serial;", "steps": [
@@ -178,6 +196,26 @@ class Analyzer(unittest.TestCase):
         self.assertEqual(probes["from history"],
                          {"analyzer shorted.s1p":
                           self.saved["saved shorted"]["analyzer shorted.s1p"]})
+
+    def test_the_sweep_reaches_past_a_typed_length_in_time(self):
+        probes = self.result("a long cable")["probes"]
+        f0 = 20
+        for name, feet in (("long", 2000), ("short", 100)):
+            with self.subTest(name):
+                start, stop, points, said = probes[name]
+                start, stop, points = float(start), float(stop), int(points)
+                # Harmonic, past fn+2, on whole kHz.
+                self.assertAlmostEqual(stop, start * points, places=6)
+                self.assertGreaterEqual(stop, 2.5 * f0)
+                self.assertEqual(round(start * 1000), start * 1000)
+                # The range in time, one way: c VF / (2 step), at the lowest
+                # VF of the usual cables, half as long again as the cable.
+                range_feet = 299792458 * 0.6 / (2 * start * 1e6) / 0.3048
+                self.assertGreaterEqual(range_feet, 1.5 * feet)
+                self.assertIn("covers the %d ft typed" % feet, said)
+        self.assertEqual(int(probes["short"][2]), 401, "a short cable needs no more points")
+        self.assertGreater(int(probes["long"][2]), 401)
+        self.assertIn(probes["long"][2] + " points", probes["taken"])
 
     def test_every_board_and_firmware_gives_the_same_results(self):
         base = self.result("three sweeps")["probes"]["end"]

@@ -25,6 +25,7 @@ import {
     cutShort, keep, keepSweeps, keptAnswers, onRetype, show as showHistory,
 } from './companion/history.js';
 import {currentRun, onRun, startRun, statusWords, waitingForLine} from './console/program_run.js';
+import {typedNumber} from './companion/formatting.js';
 import {entryOf, fileName, saveReport} from './companion/report.js';
 import {describe, reset as resetPanel, show as showPanel, showExtras, shownNow}
     from './companion/results_panel.js';
@@ -33,7 +34,9 @@ import {
     analyzerSweeps, findings as sweepFindings, onAnalyzerSweep, onTypeAll, reset as resetSweeps,
     saveSweeps, spreadsFromSweeps, update as updateSweeps,
 } from './sweeps/sweep_files.js';
-import {start as startAnalyzer, suggest as suggestSweep} from './analyzer/analyzer_part.js';
+import {
+    cover as coverLength, start as startAnalyzer, suggest as suggestSweep,
+} from './analyzer/analyzer_part.js';
 
 const VERSION = '@VERSION@';
 const $ = (id) => document.getElementById(id);
@@ -362,6 +365,10 @@ function offerResume() {
 recallAnswers(keptAnswers());
 offerResume();
 startAnalyzer(0);
+// The cable's length typed in the sweep part sets how far the analyzer's
+// sweep must reach in time.
+const feetBox = document.getElementById('sweep-feet');
+feetBox.addEventListener('input', () => coverLength(typedNumber(feetBox.value)));
 
 companionReady = () => {
     companionReady = () => {};

@@ -23,7 +23,16 @@ const state = {
     board: '',      // what it says it is
     busy: false,    // a sweep under way
     stopAsked: false,
+    f0: 0,          // MHz, the measurement's, once typed
+    feet: 0,        // the cable's length, once typed in the sweep part
 };
+
+// The sweep's range in time is to reach this far past the cable's length,
+// at the lowest velocity factor of the usual cables, so that its far end
+// never folds back onto its near part.
+const RANGE_MARGIN = 1.5;
+const LOWEST_VF = 0.6;
+const MOST_POINTS = 10001;
 
 // Says what the part is doing or what went wrong.
 function say(words, warning = false) {
@@ -52,28 +61,70 @@ function planWords() {
     }
     const step = (p.stopHz - p.startHz) / (p.points - 1);
     const time = timePlan(p.startHz, p.stopHz, p.points, 6, 0.66);
+    const low = timePlan(p.startHz, p.stopHz, p.points, 6, LOWEST_VF).rangeFeet;
+    const covered = state.feet > 0 ? (low >= RANGE_MARGIN * state.feet ?
+        ' That covers the ' + format(state.feet, 0) + ' ft typed with half as much again, at ' +
+            'any velocity factor from ' + LOWEST_VF + '.' :
+        ' That does not reach ' + RANGE_MARGIN + ' times the ' + format(state.feet, 0) +
+            ' ft typed at a velocity factor of ' + LOWEST_VF + ': a finer step would.') : '';
     return p.points + ' points, ' + format(step / 1e6, 4) + ' MHz apart. In time: ' +
         (time.lowPass === 1 ? 'low-pass (it starts one step above zero)' :
             'band-pass (start at one step for low-pass)') + '; reflections ' +
         format(time.resolutionFeet, 1) + ' ft apart told apart, up to ' +
-        format(time.rangeFeet, 0) + ' ft away, at a velocity factor of 0.66.';
+        format(time.rangeFeet, 0) + ' ft away, at a velocity factor of 0.66.' + covered;
 }
 
-// Fills the boxes with a sweep for the measurement: from one step to past
-// fn+2 (two and a half times f0 reaches it at any resonance), on a
-// harmonic grid of 401 points, its step a whole number of kHz so that
-// every frequency is one; without f0, 0.5 to 200.5 MHz.
-export function suggest(f0) {
+// The suggested sweep: {khz, points}, from one step to past fn+2 (two and a
+// half times f0 reaches it at any resonance) on a harmonic grid of 401
+// points, its step a whole number of kHz so that every frequency is one;
+// without f0, 0.5 to 200.5 MHz. With the cable's length typed, the step is
+// made finer, and the points more, until the range in time covers the
+// length with its margin.
+function suggested() {
+    let khz = state.f0 > 0 ? Math.ceil(2.5 * state.f0 * 1000 / 401) : 500;
+    let points = 401;
+    if (state.feet > 0) {
+        const range = timePlan(khz * 1e3, points * khz * 1e3, points, 6, LOWEST_VF).rangeFeet;
+        if (range < RANGE_MARGIN * state.feet) {
+            // The range goes as one over the step.
+            const finer = Math.max(1, Math.floor(khz * range / (RANGE_MARGIN * state.feet)));
+            points = Math.min(MOST_POINTS, Math.ceil(points * khz / finer));
+            khz = finer;
+        }
+    }
+    return {khz, points};
+}
+
+// Fills the boxes with the suggested sweep, unless the user has changed
+// them.
+function fill() {
     if ($('analyzer-points').dataset.edited) {
         return;
     }
-    const khz = f0 > 0 ? Math.ceil(2.5 * f0 * 1000 / 401) : 500;
-    $('analyzer-start').value = String(khz / 1000);
-    $('analyzer-stop').value = String(401 * khz / 1000);
-    $('analyzer-points').value = '401';
     whenReady(() => {
+        const {khz, points} = suggested();
+        $('analyzer-start').value = String(khz / 1000);
+        $('analyzer-stop').value = String(points * khz / 1000);
+        $('analyzer-points').value = String(points);
         $('analyzer-plan').textContent = planWords();
     });
+}
+
+// A sweep for the measurement at f0 (MHz; 0 before it is typed).
+export function suggest(f0) {
+    if (f0 !== state.f0) {
+        state.f0 = f0;
+        fill();
+    }
+}
+
+// A sweep whose range in time covers a cable of feet (0 for not typed).
+export function cover(feet) {
+    const length = feet > 0 ? feet : 0;
+    if (length !== state.feet) {
+        state.feet = length;
+        fill();
+    }
 }
 
 // Connects to the analyzer: the browser's port chooser, then the shell
@@ -207,5 +258,6 @@ export function start(f0) {
             forget('The analyzer was unplugged.');
         }
     });
-    suggest(f0);
+    state.f0 = f0;
+    fill();
 }

@@ -46,8 +46,13 @@ function withoutCommentLines(text) {
             lines[unsafe].trim());
     }
     return lines.filter((line) => !/^\s*\/\//.test(line) || /^\/\/ [\w./-]+\.js$/.test(line))
-        .map((line) => line.trimStart()).join('\n');
+        .map((line) => line.trimStart()).filter((line) => line !== '').join('\n');
 }
+
+// A style sheet without its comments, indents and empty lines, which no
+// rule needs (the sheet holds no string with a comment's opening in it).
+const bareStyle = (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
+    .map((line) => line.trim()).filter((line) => line !== '').join('\n');
 
 function styleText(text) {
     return text.replace(/<\/style/gi, '<\\/style');
@@ -55,7 +60,7 @@ function styleText(text) {
 
 const parts = {
     'xterm.css': styleText(readFileSync(join(xtermDir, 'css', 'xterm.css'), 'utf8')),
-    'page.css': styleText(readFileSync(join(here, 'page.css'), 'utf8')),
+    'page.css': styleText(bareStyle(readFileSync(join(here, 'page.css'), 'utf8'))),
     'xterm.js': scriptText(readFileSync(join(xtermDir, 'lib', 'xterm.js'), 'utf8')
         .replace(/\/\/# sourceMappingURL=\S+\s*$/, '')),
     'coaxzo_module.js': scriptText(readFileSync(moduleJs, 'utf8')),
