@@ -204,6 +204,28 @@ class SweepFiles(unittest.TestCase):
             {"fill": {"#time-threshold": "abc"}},
             {"until": "#time-threshold-why", "text": "Still using"}, {"evaluate": (
                 "document.getElementById('time-threshold-why').textContent"), "as": "refused"}]
+        # An analyzer's long sweep: 10,001 points from one step to 250 MHz,
+        # with its noise; each window; then the findings kept with the
+        # measurement once an answer is typed, as its report in the list.
+        long_sweep = folder / "spliced_100ft_short_10001.s1p"
+        long_sweep.write_text(time_response_test.sweep_text(
+            (0.025, 0.025, 10001), lambda mhz: time_response_test.spliced(mhz, "shorted"), 7))
+        windows = []
+        for beta in ("0", "13", "6"):
+            windows += [{"select": {"#time-window": beta}},
+                        {"until": "#time-end", "text": "The far end"},
+                        dict(time_texts, **{"as": "window " + beta})]
+        scenarios["in time, 10,001 points"] = [
+            {"wait": F0}, {"upload": {"#sweep-shorted": str(long_sweep)}},
+            {"until": "#sweep-shorted-said", "text": "10001 points"},
+            {"fill": {"#sweep-feet": "100"}}, {"until": "#time-faults", "text": "step up"},
+            time_texts] + windows + [
+            {"click": "#console"}, {"keys": "20\n"}, {"wait": ENTER},
+            {"until": "#history-list", "text": "f0 20"},
+            {"click": "#history-list li:first-child button[aria-label^='Open']"},
+            {"until": "#history-list", "text": "The cable in time"},
+            {"evaluate": "document.querySelector('#history-list li:first-child "
+                         ".history-report').textContent", "as": "kept"}]
         scenarios["in time, band-pass"] = [
             {"wait": F0}, {"upload": {"#sweep-shorted": short}},
             {"until": "#sweep-shorted-said", "text": "points"},
@@ -272,6 +294,29 @@ class SweepFiles(unittest.TestCase):
         self.assertIn("a step down", faults)
         self.assertRegex(probes["readout"], r"^[\d.]+ ft: impulse -?[\d.]+, step -?[\d.]+$")
         self.assertIn("above 0 and below 1", probes["refused"])
+
+    def test_a_long_sweep_in_time_with_each_window_and_kept_in_history(self):
+        probes = self.result("in time, 10,001 points")["probes"]
+        said, end, _, faults = probes["time"]
+        self.assertIn("Low-pass", said)
+        self.assertRegex(end, r"^The far end \(shorted\): 154\.[6-9]\d* ± ")
+        first = re.match(r"([\d.]+) ± ([\d.]+) ft: a reflection of \+[\d.]+, a step up", faults)
+        self.assertIsNotNone(first, faults)
+        self.assertLessEqual(abs(float(first.group(1)) - 30), float(first.group(2)) + 0.005)
+        # The window's width sets what is told apart: finest with none,
+        # widest with the lowest side lobes; the usual one as first shown.
+        apart = {}
+        for beta in ("0", "13", "6"):
+            said = probes["window " + beta][0]
+            apart[beta] = float(re.search(r"closer than ([\d.]+) ft", said).group(1))
+        self.assertLess(apart["0"], apart["6"])
+        self.assertLess(apart["6"], apart["13"])
+        self.assertEqual(probes["window 6"], probes["time"])
+        # With the lowest side lobes the splice is still found, a step up.
+        self.assertIn("a step up", probes["window 13"][3])
+        # The report kept in the list holds what the time view found.
+        self.assertIn("The cable in time: " + end, probes["kept"])
+        self.assertIn(faults.split(":")[0], probes["kept"])
 
     def test_a_sweep_not_from_one_step_above_zero_is_band_pass_and_says_so(self):
         said, end, faults_said, faults = self.result("in time, band-pass")["probes"]["time"]
