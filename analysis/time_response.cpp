@@ -308,6 +308,13 @@ double DispersionSpread(const Spectra& spectra, double t)
     return fitted::TimeDelay::kHalfBandShare * std::fabs(lower - t);
 }
 
+// The impedance beyond a single step that reflects rho over that before
+// it; told in low-pass only, where rho has its sign.
+double ImpedanceRatio(double rho, bool low_pass)
+{
+    return low_pass && std::fabs(rho) < 1 ? (1 + rho) / (1 - rho) : kUnknown;
+}
+
 // The reflection at a peak of the response.
 Reflection ReflectionAt(const Spectra& spectra, const Peak& peak)
 {
@@ -318,9 +325,7 @@ Reflection ReflectionAt(const Spectra& spectra, const Peak& peak)
         std::hypot(DelayPlusMinus(spectrum, peak.local, spectra.noise, spectra.bin),
                    DispersionSpread(spectra, peak.t));
     reflection.rho = peak.local.value;
-    reflection.impedance_ratio = spectrum.low_pass && std::fabs(reflection.rho) < 1
-                                     ? (1 + reflection.rho) / (1 - reflection.rho)
-                                     : kUnknown;
+    reflection.impedance_ratio = ImpedanceRatio(reflection.rho, spectrum.low_pass);
     return reflection;
 }
 
@@ -363,11 +368,41 @@ void Transform(const Spectrum& spectrum, double step_hz, TimeResponse& response)
             per_total;
 }
 
-// The reflections before the end: each peak of |impulse| as large as the
-// threshold, a resolution from the near end, from the end, and from any
-// larger one.
+// What the cable's loss leaves of a reflection by the time it is back
+// at the near end, at each delay. A shorted or an open far end reflects
+// all that reaches it, so its own height is what the loss leaves of the
+// whole way there and back, and a reflection at a share of its delay has
+// lost that share of it in dB. A 75 ohm splice 30 ft into 100 ft of RG-58
+// class cable reads 1.36 times the line's impedance from the impulse's
+// height alone, and 1.51 with the loss taken out, where it is 1.5.
+struct EchoLoss {
+    double end_size = 1;
+    double end_delay_s = 0;  // 0 when the far end is not told: nothing is taken out
+
+    double At(double t) const
+    {
+        return end_delay_s > 0 ? std::pow(end_size, t / end_delay_s) : 1;
+    }
+};
+
+EchoLoss EchoLossOf(const Reflection& end, FarEnd far_end)
+{
+    EchoLoss loss;
+    const double size = std::fabs(end.rho);
+    if ((far_end == FarEnd::kShorted || far_end == FarEnd::kOpen) && size > 0 && size <= 1 &&
+        end.delay_s > 0) {
+        loss.end_size = size;
+        loss.end_delay_s = end.delay_s;
+    }
+    return loss;
+}
+
+// The reflections before the end, as large as they are where they happen
+// (the loss taken out): each peak of |impulse| at least the threshold
+// there, a resolution from the near end, from the end, and from any larger
+// one.
 std::vector<Reflection> FaultsOf(const Spectra& spectra, const TimeResponse& response,
-                                 double threshold)
+                                 double threshold, const EchoLoss& loss)
 {
     std::vector<Reflection> found;
     const double bin = response.bin_s;
@@ -377,11 +412,13 @@ std::vector<Reflection> FaultsOf(const Spectra& spectra, const TimeResponse& res
         const double t = static_cast<double>(i) * bin;
         if (t > last)
             break;
-        if (t < response.resolution_s || at(i) < threshold || at(i) < at(i - 1) ||
+        if (t < response.resolution_s || at(i) < threshold * loss.At(t) || at(i) < at(i - 1) ||
             at(i) < at(i + 1))
             continue;
-        const Reflection reflection =
+        Reflection reflection =
             ReflectionAt(spectra, PeakNear(spectra.whole, BinPeak(response.impulse, i, bin), bin));
+        reflection.rho /= loss.At(reflection.delay_s);
+        reflection.impedance_ratio = ImpedanceRatio(reflection.rho, spectra.whole.low_pass);
         if (!found.empty() && reflection.delay_s - found.back().delay_s < response.resolution_s) {
             if (std::fabs(reflection.rho) > std::fabs(found.back().rho))
                 found.back() = reflection;
@@ -495,7 +532,8 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     const double rough = BinPeak(response.impulse, largest, response.bin_s);
     response.end = ReflectionAt(spectra, PeakNear(spectrum, rough, response.bin_s));
     response.end_sign = !spectrum.low_pass ? 0 : response.end.rho > 0 ? 1 : -1;
-    response.faults = FaultsOf(spectra, response, settings.threshold);
+    response.faults =
+        FaultsOf(spectra, response, settings.threshold, EchoLossOf(response.end, settings.far_end));
     return response;
 }
 

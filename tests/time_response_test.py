@@ -167,7 +167,8 @@ class TheFarEnd(unittest.TestCase):
 
 class TheSplice(unittest.TestCase):
     """The 75 ohm splice 30 ft in: found within its ± of 30 ft by the
-    length typed, named a step up, its far side a step down, 3 ft on."""
+    length typed, named a step up of 1.5 times, its far side a step down,
+    3 ft on."""
 
     def test_the_splice_where_it_is_and_what_it_is(self):
         for grid in HARMONIC[:2] + OTHER[:1]:
@@ -182,16 +183,23 @@ class TheSplice(unittest.TestCase):
                     self.assertLessEqual(abs(near["feet"] - 30), near["plus_minus_feet"])
                     self.assertLess(near["plus_minus_feet"], 0.5 if low_pass else 3)
                     self.assertAlmostEqual(far["feet"] - near["feet"], 3, delta=0.3)
+                    # Its size as the splice makes it, the cable's loss to
+                    # it and back taken out: 75 over 50 ohm, a reflection of
+                    # 0.2 each way.
+                    for fault in faults:
+                        self.assertAlmostEqual(abs(fault["rho"]), 0.2, delta=0.01)
                     if low_pass:
-                        self.assertGreater(near["impedance_ratio"], 1.2)
-                        self.assertLess(far["impedance_ratio"], 1 / 1.2)
+                        self.assertAlmostEqual(near["impedance_ratio"], 75 / 50, delta=0.03)
+                        self.assertAlmostEqual(far["impedance_ratio"], 50 / 75, delta=0.03)
                     else:
                         self.assertTrue(math.isnan(near["impedance_ratio"]))
 
-    def test_a_threshold_above_the_splice_lists_nothing(self):
-        found = time_view(sweep_text(HARMONIC[0], lambda f: spliced(f, "open"), 4), "open",
-                          feet=100, threshold=0.3)
-        self.assertEqual(found["faults"], [])
+    def test_the_threshold_is_on_the_size_where_the_reflection_is(self):
+        text = sweep_text(HARMONIC[0], lambda f: spliced(f, "open"), 4)
+        # The splice's 0.2 comes back as about 0.15 through 30 ft of cable
+        # and back: a threshold between the two still lists it.
+        self.assertEqual(len(time_view(text, "open", feet=100, threshold=0.18)["faults"]), 2)
+        self.assertEqual(time_view(text, "open", feet=100, threshold=0.3)["faults"], [])
 
 
 if __name__ == "__main__":

@@ -292,6 +292,10 @@ class SweepFiles(unittest.TestCase):
         self.assertIsNotNone(first, faults)
         self.assertLessEqual(abs(float(first.group(1)) - 30), float(first.group(2)) + 0.005)
         self.assertIn("a step down", faults)
+        # 75 over 50 ohm, the cable's loss to the splice and back taken out:
+        # the box says the far end is shorted where the resonances do not.
+        ratio = float(re.search(r"a step up in impedance, about ([\d.]+) times", faults).group(1))
+        self.assertAlmostEqual(ratio, 1.5, delta=0.03)
         self.assertRegex(probes["readout"], r"^[\d.]+ ft: impulse -?[\d.]+, step -?[\d.]+$")
         self.assertIn("above 0 and below 1", probes["refused"])
 

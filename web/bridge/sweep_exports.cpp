@@ -370,7 +370,14 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time(int slot, double beta, doub
         return answer;
     }
     const std::size_t at = static_cast<std::size_t>(slot);
-    return TimeRows(sweeps[at], far_ends[at], beta, threshold, feet, velf, velf_plus_minus);
+    // Where the resonances do not tell the far end (a cable that changes
+    // along its length may not show the regular spacing they need), the
+    // box the sweep was put in does: the shorted one or the open one.
+    const FarEnd told = far_ends[at] != FarEnd::kNotTold ? far_ends[at]
+                        : at == 0                        ? FarEnd::kShorted
+                        : at == 1                        ? FarEnd::kOpen
+                                                         : FarEnd::kNotTold;
+    return TimeRows(sweeps[at], told, beta, threshold, feet, velf, velf_plus_minus);
 }
 
 // What was wrong with the last time response, or "".
