@@ -26,12 +26,6 @@ using Complex = std::complex<double>;
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
-// The response's points per point of the sweep, before the transform's
-// length is rounded up to a power of two (which gives up to twice as many):
-// each reflection's delay is refined between them, so they are for the
-// plot only.
-constexpr std::size_t kOversample = 1;
-
 // The Kaiser window of one beta: I0(beta sqrt(1 - u^2)) / I0(beta), its
 // Bessel function's series (sum of q^k / k!^2, q = x^2 / 4) taken as a
 // polynomial in q to as many terms as beta needs, so that each point costs
@@ -79,13 +73,11 @@ private:
 };
 
 // The spectrum the transform works on: each frequency (Hz), evenly spaced
-// from first_hz by step_hz, its windowed S11, and the windowed DC point for
-// low-pass.
+// step_hz apart, its windowed S11, and the windowed DC point for low-pass.
 struct Spectrum {
-    double first_hz = 0, step_hz = 0;
+    double step_hz = 0;
     std::vector<double> hz;
     std::vector<Complex> weighted;
-    std::vector<double> weights;
     double dc = 0;     // windowed, low-pass only
     double total = 0;  // the window's sum over the whole band (both sides in low-pass)
     // How far the noise on S11 (one sigma each part, per unit) moves the
@@ -114,10 +106,8 @@ Spectrum SpectrumOf(const Sweep& sweep, const TimeSettings& settings)
     spectrum.low_pass = HarmonicGrid(sweep);
     const std::size_t n = sweep.points.size();
     const double first = sweep.points.front().hz, last = sweep.points.back().hz;
-    spectrum.first_hz = first;
     spectrum.step_hz = (last - first) / static_cast<double>(n - 1);
     spectrum.hz.reserve(n);
-    spectrum.weights.reserve(n);
     spectrum.weighted.reserve(n);
     const KaiserWindow window(settings.kaiser_beta);
     for (std::size_t k = 0; k < n; ++k) {
@@ -127,7 +117,6 @@ Spectrum SpectrumOf(const Sweep& sweep, const TimeSettings& settings)
         const double u = spectrum.low_pass ? p.hz / last : 2 * (p.hz - first) / (last - first) - 1;
         const double w = window.At(u);
         spectrum.hz.push_back(p.hz);
-        spectrum.weights.push_back(w);
         spectrum.weighted.push_back(w * Complex(p.re, p.im));
         spectrum.total += spectrum.low_pass ? 2 * w : w;
         const double each = 2 * kPi * p.hz * w;
@@ -331,12 +320,14 @@ Reflection ReflectionAt(const Spectra& spectra, const Peak& peak)
 
 // The responses to plot, one inverse transform for both: low-pass the
 // real one of the spectrum made whole (its mirror implied), band-pass a
-// complex one of the band from 0 on.
-void Transform(const Spectrum& spectrum, double step_hz, TimeResponse& response)
+// complex one of the band from 0 on. Each reflection's delay is refined
+// between their points, so one point of the sweep each (before the length
+// is rounded up to a power of two) is enough.
+void Transform(const Spectrum& spectrum, TimeResponse& response)
 {
     const std::size_t n = spectrum.hz.size();
-    const std::size_t length = FftLength(kOversample * (spectrum.low_pass ? 2 * n + 1 : n));
-    response.bin_s = 1 / (static_cast<double>(length) * step_hz);
+    const std::size_t length = FftLength(spectrum.low_pass ? 2 * n + 1 : n);
+    response.bin_s = 1 / (static_cast<double>(length) * spectrum.step_hz);
     response.impulse.resize(length);
     if (spectrum.low_pass) {
         // A harmonic grid's k-th point at k + 1, the DC point at 0.
@@ -512,7 +503,7 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     spectra.lower = SpectrumOf(lower, settings);
     const Spectrum& spectrum = spectra.whole;
     response.low_pass = spectrum.low_pass;
-    Transform(spectrum, step_hz, response);
+    Transform(spectrum, response);
     const TimePlan planned = TimePlanOf(sweep.points.front().hz, sweep.points.back().hz,
                                         static_cast<int>(n), settings.kaiser_beta, 0);
     response.resolution_s = planned.resolution_s;
@@ -532,8 +523,9 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     const double rough = BinPeak(response.impulse, largest, response.bin_s);
     response.end = ReflectionAt(spectra, PeakNear(spectrum, rough, response.bin_s));
     response.end_sign = !spectrum.low_pass ? 0 : response.end.rho > 0 ? 1 : -1;
-    response.faults =
-        FaultsOf(spectra, response, settings.threshold, EchoLossOf(response.end, settings.far_end));
+    const EchoLoss loss = EchoLossOf(response.end, settings.far_end);
+    response.loss_taken_out = loss.end_delay_s > 0;
+    response.faults = FaultsOf(spectra, response, settings.threshold, loss);
     return response;
 }
 

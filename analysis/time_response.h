@@ -70,6 +70,9 @@ struct TimeResponse {
     double range_s = 0;
     Reflection end;                  // the far end: the largest reflection
     int end_sign = 0;                // +1 open, -1 shorted, 0 not told (band-pass)
+    // The far end told shorted or open: each fault's size has the cable's
+    // loss to it and back taken out, and is larger than the impulse there.
+    bool loss_taken_out = false;
     std::vector<Reflection> faults;  // before the end, as large as the threshold or larger
     std::string error;               // empty when the response could be worked out
 };

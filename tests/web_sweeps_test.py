@@ -296,6 +296,7 @@ class SweepFiles(unittest.TestCase):
         # the box says the far end is shorted where the resonances do not.
         ratio = float(re.search(r"a step up in impedance, about ([\d.]+) times", faults).group(1))
         self.assertAlmostEqual(ratio, 1.5, delta=0.03)
+        self.assertIn("loss to it and back", faults_said)
         self.assertRegex(probes["readout"], r"^[\d.]+ ft: impulse -?[\d.]+, step -?[\d.]+$")
         self.assertIn("above 0 and below 1", probes["refused"])
 

@@ -51,12 +51,13 @@ bool ValidSlot(int slot)
 }
 
 // The time response of sweep as the page asks for it (see
-// coaxzo_sweep_time), kept as the last one handed back.
+// coaxzo_sweep_time), its far end shorted, open or not told, kept as the
+// last one handed back.
 const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double threshold,
                        double feet, double velf, double velf_plus_minus)
 {
     TimeSettings settings;
-    settings.far_end = far_end == FarEnd::kFlat ? FarEnd::kNotTold : far_end;
+    settings.far_end = far_end;
     settings.kaiser_beta = beta;
     settings.threshold = threshold;
     const TimeResponse time = TimeResponseOf(sweep, settings);
@@ -73,6 +74,7 @@ const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double t
             end.feet,
             end.plus_minus_feet,
             static_cast<double>(time.faults.size()),
+            time.loss_taken_out ? 1.0 : 0.0,
             time.error.empty() ? 0.0 : 1.0};
     row_count = 1;
     time_faults.clear();
@@ -85,8 +87,6 @@ const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double t
     time_fault_count = time.faults.size();
     // Column after column, not row after row: tens of thousands of
     // values, which the page copies a column at a time.
-    // Copied whole, as this file is compiled for size and an element's
-    // access is a call.
     const std::size_t count = time.impulse.size();
     time_curve.assign(3 * count, 0.0);
     double* const delays = time_curve.data();
@@ -127,9 +127,9 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
                                                            "db_plus_minus",
                                                            "velf_plus_minus"};
     static const std::vector<const char*> time = {
-        "low_pass",         "bin_s",   "resolution_s", "range_s",  "end_s",
-        "end_plus_minus_s", "end_rho", "end_sign",     "end_feet", "end_plus_minus_feet",
-        "faults",           "failed"};
+        "low_pass",         "bin_s",          "resolution_s", "range_s",  "end_s",
+        "end_plus_minus_s", "end_rho",        "end_sign",     "end_feet", "end_plus_minus_feet",
+        "faults",           "loss_taken_out", "failed"};
     static const std::vector<const char*> time_fault = {
         "delay_s", "plus_minus_s", "rho", "impedance_ratio", "feet", "plus_minus_feet"};
     static const std::vector<const char*> time_curve_names = {"delay_s", "impulse", "step"};
@@ -372,11 +372,13 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time(int slot, double beta, doub
     const std::size_t at = static_cast<std::size_t>(slot);
     // Where the resonances do not tell the far end (a cable that changes
     // along its length may not show the regular spacing they need), the
-    // box the sweep was put in does: the shorted one or the open one.
-    const FarEnd told = far_ends[at] != FarEnd::kNotTold ? far_ends[at]
-                        : at == 0                        ? FarEnd::kShorted
-                        : at == 1                        ? FarEnd::kOpen
-                                                         : FarEnd::kNotTold;
+    // box the sweep was put in does: the shorted one or the open one. A
+    // sweep that hardly swings is neither.
+    const FarEnd told = far_ends[at] == FarEnd::kFlat      ? FarEnd::kNotTold
+                        : far_ends[at] != FarEnd::kNotTold ? far_ends[at]
+                        : at == 0                          ? FarEnd::kShorted
+                        : at == 1                          ? FarEnd::kOpen
+                                                           : FarEnd::kNotTold;
     return TimeRows(sweeps[at], told, beta, threshold, feet, velf, velf_plus_minus);
 }
 

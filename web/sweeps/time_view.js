@@ -155,11 +155,15 @@ export function show({slot, feet, velf, velfFrom, resonances}) {
         return item;
     }));
     $('time-faults-said').textContent = faults.length === 0 ? 'No reflection of ' +
-        format(threshold(), 3) + ' or more before the far end.' : 'Before the far end:';
+        format(threshold(), 3) + ' or more before the far end.' : 'Before the far end' +
+        (time.lossTakenOut === 1 ? ', each as large as it is there: the cable\'s loss to it ' +
+            'and back, from the far end\'s own, taken out, so larger than the impulse shows' :
+            '') + ':';
     draw(curve, time, by);
     state.shown = {curve, lowPass: time.lowPass === 1, feetPerSecond: known ? by.feetPerSecond :
         NaN};
     state.words = ['The cable in time: ' + $('time-end').textContent,
+        ...(faults.length > 0 ? ['  ' + $('time-faults-said').textContent] : []),
         ...faults.map((fault) => '  ' + faultWords(fault, time, by))].join('\n');
 }
 
