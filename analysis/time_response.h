@@ -68,8 +68,8 @@ struct TimeResponse {
     // told apart; one later than range_s folds back on earlier ones.
     double resolution_s = 0;
     double range_s = 0;
-    Reflection end;                  // the far end: the largest reflection
-    int end_sign = 0;                // +1 open, -1 shorted, 0 not told (band-pass)
+    Reflection end;    // the far end: the largest reflection
+    int end_sign = 0;  // +1 open, -1 shorted, 0 not told (band-pass)
     // The far end told shorted or open: each fault's size has the cable's
     // loss to it and back taken out, and is larger than the impulse there.
     bool loss_taken_out = false;
