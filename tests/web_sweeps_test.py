@@ -226,6 +226,16 @@ class SweepFiles(unittest.TestCase):
             {"until": "#history-list", "text": "The cable in time"},
             {"evaluate": "document.querySelector('#history-list li:first-child "
                          ".history-report').textContent", "as": "kept"}]
+        # Without a shorted sweep, the open one: its far end told open, the
+        # splice where it is, the loss taken out alike.
+        spliced_open = folder / "spliced_100ft_open.s1p"
+        spliced_open.write_text(time_response_test.sweep_text(
+            (1, 1, 300), lambda mhz: time_response_test.spliced(mhz, "open"), 6))
+        scenarios["in time, open only"] = [
+            {"wait": F0}, {"upload": {"#sweep-open": str(spliced_open)}},
+            {"until": "#sweep-open-said", "text": "points"},
+            {"fill": {"#sweep-feet": "100"}}, {"until": "#time-faults", "text": "step up"},
+            time_texts]
         scenarios["in time, band-pass"] = [
             {"wait": F0}, {"upload": {"#sweep-shorted": short}},
             {"until": "#sweep-shorted-said", "text": "points"},
@@ -299,6 +309,16 @@ class SweepFiles(unittest.TestCase):
         self.assertIn("loss to it and back", faults_said)
         self.assertRegex(probes["readout"], r"^[\d.]+ ft: impulse -?[\d.]+, step -?[\d.]+$")
         self.assertIn("above 0 and below 1", probes["refused"])
+
+    def test_the_open_sweep_alone_is_seen_in_time_too(self):
+        _, end, faults_said, faults = self.result("in time, open only")["probes"]["time"]
+        self.assertRegex(end, r"^The far end \(open\): 154\.[6-9]\d* ± ")
+        first = re.match(r"([\d.]+) ± ([\d.]+) ft: a reflection of \+[\d.]+, a step up in "
+                         r"impedance, about ([\d.]+) times", faults)
+        self.assertIsNotNone(first, faults)
+        self.assertLessEqual(abs(float(first.group(1)) - 30), float(first.group(2)) + 0.005)
+        self.assertAlmostEqual(float(first.group(3)), 1.5, delta=0.03)
+        self.assertIn("loss to it and back", faults_said)
 
     def test_a_long_sweep_in_time_with_each_window_and_kept_in_history(self):
         probes = self.result("in time, 10,001 points")["probes"]
