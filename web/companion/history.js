@@ -20,14 +20,19 @@ export function onRetype(callback) {
     retype = callback;
 }
 
-function entries() {
+// The list kept under key, the items whole enough for use; [] when there
+// is none or what is there is not a list (written by something else, or
+// cut short).
+function keptList(key, whole) {
     try {
-        const kept = JSON.parse(localStorage.getItem(STORAGE_KEY) || '[]');
-        return Array.isArray(kept) ? kept.filter((entry) => entry && entry.id) : [];
+        const kept = JSON.parse(localStorage.getItem(key) || '[]');
+        return Array.isArray(kept) ? kept.filter((one) => one && whole(one)) : [];
     } catch {
         return [];
     }
 }
+
+const entries = () => keptList(STORAGE_KEY, (entry) => entry.id);
 
 // Writes the list; false, with the reason said, when the browser would not
 // keep it.
@@ -79,14 +84,7 @@ export function keep(entry) {
 }
 
 // The analyzer's sweeps kept with the measurement id: [{box, name, text}].
-function sweepsOf(id) {
-    try {
-        const kept = JSON.parse(localStorage.getItem(SWEEPS_KEY + id) || '[]');
-        return Array.isArray(kept) ? kept.filter((sweep) => sweep && sweep.text) : [];
-    } catch {
-        return [];
-    }
-}
+const sweepsOf = (id) => keptList(SWEEPS_KEY + id, (sweep) => sweep.text);
 
 // Keeps the analyzer's sweeps with the measurement id, written only when
 // they changed; false, with the reason said, when the browser would not
