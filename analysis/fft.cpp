@@ -59,6 +59,25 @@ std::vector<Complex> Turns(std::size_t n, bool inverse)
     return turns;
 }
 
+// The twiddles for a transform of length n: a table of Turns for n or
+// more, of which every spread-th entry is one of n's. The largest table
+// asked for is kept for each direction: a sweep's time view asks for the
+// same lengths again at every change of its window, and working the table
+// out anew took a tenth of the transform.
+struct Twiddles {
+    const std::vector<Complex>& turns;
+    std::size_t spread;
+};
+
+Twiddles KeptTurns(std::size_t n, bool inverse)
+{
+    static std::vector<Complex> kept[2];
+    std::vector<Complex>& turns = kept[inverse ? 1 : 0];
+    if (2 * turns.size() < n)
+        turns = Turns(n, inverse);
+    return {turns, 2 * turns.size() / n};
+}
+
 }  // namespace
 
 std::size_t FftLength(std::size_t n)
@@ -75,7 +94,7 @@ bool Fft(std::vector<Complex>& data, bool inverse)
     if (n == 0 || (n & (n - 1)) != 0)
         return false;
     BitReverse(data);
-    const std::vector<Complex> twiddles = Turns(n, inverse);
+    const Twiddles twiddles = KeptTurns(n, inverse);
     std::size_t half = 1;
     // With an odd number of stages, the first alone.
     if ((std::countr_zero(n) & 1) != 0) {
@@ -91,11 +110,12 @@ bool Fft(std::vector<Complex>& data, bool inverse)
     // of the table is exactly a multiplication by j.
     const double quarter = inverse ? 1 : -1;  // j or -j
     for (; half < n; half *= 4) {
-        const std::size_t stride = n / (2 * half), wide_stride = stride / 2;
+        const std::size_t stride = twiddles.spread * n / (2 * half), wide_stride = stride / 2;
         for (std::size_t start = 0; start < n; start += 4 * half) {
             Complex* const x = data.data() + start;
             for (std::size_t k = 0; k < half; ++k) {
-                const Complex narrow = twiddles[k * stride], wide = twiddles[k * wide_stride];
+                const Complex narrow = twiddles.turns[k * stride],
+                              wide = twiddles.turns[k * wide_stride];
                 const Complex b = Times(narrow, x[k + half]), d = Times(narrow, x[k + 3 * half]);
                 const Complex a1 = x[k] + b, b1 = x[k] - b;
                 const Complex c1 = x[k + 2 * half] + d, d1 = x[k + 2 * half] - d;
@@ -120,12 +140,12 @@ std::vector<double> InverseRealFft(const std::vector<Complex>& half)
     if (m == 0 || (m & (m - 1)) != 0)
         return {};
     const std::size_t n = 2 * m;
-    const std::vector<Complex> turns = Turns(n, true);
+    const Twiddles twiddles = KeptTurns(n, true);
     std::vector<Complex> packed(m);
     for (std::size_t k = 0; k < m; ++k) {
         const Complex a = k == 0 ? Complex(half[0].real(), 0) : half[k];
         const Complex b = k == 0 ? Complex(half[m].real(), 0) : std::conj(half[m - k]);
-        const Complex turn = turns[k];
+        const Complex turn = twiddles.turns[k * twiddles.spread];
         const Complex odd = Times(turn, a - b);
         packed[k] = a + b + Complex(-odd.imag(), odd.real());  // a + b + j odd
     }

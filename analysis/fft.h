@@ -3,7 +3,8 @@
 // exact rotations; and the inverse of a spectrum whose response is real,
 // done at half the length.
 //
-// Pure: nothing is read, printed or stored.
+// Nothing is read or printed; the twiddle tables are kept once worked
+// out, one for each length and direction.
 #pragma once
 
 #include <complex>

@@ -43,14 +43,16 @@ public:
             term *= quarter_beta_square_ / (static_cast<double>(k) * k);
             sum += term;
         }
-        top_ = I0(quarter_beta_square_);
+        // Zeros to a whole number of fours, for the four chains below.
+        coefficients_.resize((coefficients_.size() + 3) / 4 * 4, 0);
+        per_top_ = 1 / I0(quarter_beta_square_);
     }
 
     // The window at u, from -1 to 1 across it.
     double At(double u) const
     {
         const double inside = 1 - u * u;
-        return inside <= 0 ? 1 / top_ : I0(quarter_beta_square_ * inside) / top_;
+        return inside <= 0 ? per_top_ : I0(quarter_beta_square_ * inside) * per_top_;
     }
 
 private:
@@ -59,17 +61,19 @@ private:
     double I0(double q) const
     {
         const double q2 = q * q, q4 = q2 * q2;
-        double part[4] = {0, 0, 0, 0};
-        const std::size_t n = coefficients_.size();
-        for (std::size_t k = (n + 3) / 4 * 4; k > 0; k -= 4)
-            for (std::size_t j = 0; j < 4; ++j)
-                part[j] = part[j] * q4 + (k - 4 + j < n ? coefficients_[k - 4 + j] : 0);
-        return part[0] + q * part[1] + q2 * (part[2] + q * part[3]);
+        double part0 = 0, part1 = 0, part2 = 0, part3 = 0;
+        for (std::size_t k = coefficients_.size(); k > 0; k -= 4) {
+            part0 = part0 * q4 + coefficients_[k - 4];
+            part1 = part1 * q4 + coefficients_[k - 3];
+            part2 = part2 * q4 + coefficients_[k - 2];
+            part3 = part3 * q4 + coefficients_[k - 1];
+        }
+        return part0 + q * part1 + q2 * (part2 + q * part3);
     }
 
     double quarter_beta_square_;
     std::vector<double> coefficients_;
-    double top_ = 1;
+    double per_top_ = 1;
 };
 
 // The spectrum the transform works on: each frequency (Hz), evenly spaced
@@ -86,44 +90,65 @@ struct Spectrum {
     bool low_pass = false;
 };
 
+// True when the first n points' frequencies are harmonic (see
+// HarmonicGrid).
+bool Harmonic(const SweepPoint* p, std::size_t n)
+{
+    if (n < 2)
+        return false;
+    const double step = (p[n - 1].hz - p[0].hz) / static_cast<double>(n - 1);
+    if (!(step > 0))
+        return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (std::fabs(p[k].hz - static_cast<double>(k + 1) * step) > 1e-6 * step)
+            return false;
+    return true;
+}
+
 // S11 at zero frequency: -1 or +1 as the far end is told, else drawn
 // straight through the first two points and taken as the real value it
 // must be, within -1 to 1.
-double DcPoint(const Sweep& sweep, FarEnd far_end)
+double DcPoint(const SweepPoint* p, FarEnd far_end)
 {
     if (far_end == FarEnd::kShorted)
         return -1;
     if (far_end == FarEnd::kOpen)
         return 1;
-    const SweepPoint& a = sweep.points[0];
-    const SweepPoint& b = sweep.points[1];
-    return std::clamp(2 * a.re - b.re, -1.0, 1.0);
+    return std::clamp(2 * p[0].re - p[1].re, -1.0, 1.0);
 }
 
-Spectrum SpectrumOf(const Sweep& sweep, const TimeSettings& settings)
+// The spectrum of the sweep's first n points, windowed: the lower half's
+// as the whole's, without a copy of the sweep. Its loop writes plain
+// arrays, so that it calls none of the library's code for vectors, which
+// the page's module may hold compiled for size.
+Spectrum SpectrumOf(const Sweep& sweep, std::size_t n, const TimeSettings& settings)
 {
+    const SweepPoint* const p = sweep.points.data();
     Spectrum spectrum;
-    spectrum.low_pass = HarmonicGrid(sweep);
-    const std::size_t n = sweep.points.size();
-    const double first = sweep.points.front().hz, last = sweep.points.back().hz;
+    spectrum.low_pass = Harmonic(p, n);
+    const double first = p[0].hz, last = p[n - 1].hz;
     spectrum.step_hz = (last - first) / static_cast<double>(n - 1);
-    spectrum.hz.reserve(n);
-    spectrum.weighted.reserve(n);
+    spectrum.hz = std::vector<double>(n);
+    spectrum.weighted = std::vector<Complex>(n);
+    double* const hz = spectrum.hz.data();
+    // std::complex is laid out as its real part and then its imaginary.
+    double* const weighted = reinterpret_cast<double*>(spectrum.weighted.data());
     const KaiserWindow window(settings.kaiser_beta);
     for (std::size_t k = 0; k < n; ++k) {
-        const SweepPoint& p = sweep.points[k];
         // Low-pass: half a window, its top at zero frequency; band-pass:
         // a whole one across the band.
-        const double u = spectrum.low_pass ? p.hz / last : 2 * (p.hz - first) / (last - first) - 1;
+        const double u =
+            spectrum.low_pass ? p[k].hz / last : 2 * (p[k].hz - first) / (last - first) - 1;
         const double w = window.At(u);
-        spectrum.hz.push_back(p.hz);
-        spectrum.weighted.push_back(w * Complex(p.re, p.im));
+        hz[k] = p[k].hz;
+        weighted[2 * k] = w * p[k].re;
+        weighted[2 * k + 1] = w * p[k].im;
         spectrum.total += spectrum.low_pass ? 2 * w : w;
-        const double each = 2 * kPi * p.hz * w;
+        const double each = 2 * kPi * p[k].hz * w;
         spectrum.slope_per_noise += (spectrum.low_pass ? 4 : 1) * each * each;
     }
     if (spectrum.low_pass) {
-        spectrum.dc = DcPoint(sweep, settings.far_end);
+        spectrum.dc = DcPoint(p, settings.far_end);
         spectrum.total += 1;  // the window's top, at zero frequency
     }
     spectrum.slope_per_noise = std::sqrt(spectrum.slope_per_noise) / spectrum.total;
@@ -259,7 +284,10 @@ double NoiseOf(const Sweep& sweep)
     // The median, over 0.455 (a chi-square of one degree's median), stands
     // off the rare point a resonance's sharp dip moves.
     const auto middle = squares.begin() + static_cast<std::ptrdiff_t>(squares.size() / 2);
-    std::nth_element(squares.begin(), middle, squares.end());
+    // A comparison of this file's own, so that the selection is this
+    // file's too, compiled as it is, whatever else the page's module holds.
+    std::nth_element(squares.begin(), middle, squares.end(),
+                     [](double a, double b) { return a < b; });
     return std::sqrt(*middle / 0.455 / 20);
 }
 
@@ -328,7 +356,7 @@ void Transform(const Spectrum& spectrum, TimeResponse& response)
     const std::size_t n = spectrum.hz.size();
     const std::size_t length = FftLength(spectrum.low_pass ? 2 * n + 1 : n);
     response.bin_s = 1 / (static_cast<double>(length) * spectrum.step_hz);
-    response.impulse.resize(length);
+    response.impulse = std::vector<double>(length);
     if (spectrum.low_pass) {
         // A harmonic grid's k-th point at k + 1, the DC point at 0.
         std::vector<Complex> half(length / 2 + 1, 0);
@@ -336,7 +364,7 @@ void Transform(const Spectrum& spectrum, TimeResponse& response)
         for (std::size_t k = 0; k < n; ++k)
             half[k + 1] = spectrum.weighted[k];
         const std::vector<double> real = InverseRealFft(half);
-        response.step.resize(length);
+        response.step = std::vector<double>(length);
         // Multiplied by the reciprocals: a division each took as long as
         // the transform's last stage.
         const double per_total = 1 / spectrum.total, per_length = 1 / static_cast<double>(length);
@@ -447,16 +475,7 @@ bool EvenlySpaced(const Sweep& sweep)
 
 bool HarmonicGrid(const Sweep& sweep)
 {
-    const std::vector<SweepPoint>& p = sweep.points;
-    if (p.size() < 2)
-        return false;
-    const double step = (p.back().hz - p.front().hz) / static_cast<double>(p.size() - 1);
-    if (!(step > 0))
-        return false;
-    for (std::size_t k = 0; k < p.size(); ++k)
-        if (std::fabs(p[k].hz - static_cast<double>(k + 1) * step) > 1e-6 * step)
-            return false;
-    return true;
+    return Harmonic(sweep.points.data(), sweep.points.size());
 }
 
 TimePlan TimePlanOf(double first_hz, double last_hz, int points, double kaiser_beta, double velf)
@@ -496,11 +515,8 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
         return response;
     }
     Spectra spectra;
-    spectra.whole = SpectrumOf(sweep, settings);
-    Sweep lower;
-    lower.points.assign(sweep.points.begin(),
-                        sweep.points.begin() + static_cast<std::ptrdiff_t>(n / 2));
-    spectra.lower = SpectrumOf(lower, settings);
+    spectra.whole = SpectrumOf(sweep, n, settings);
+    spectra.lower = SpectrumOf(sweep, n / 2, settings);
     const Spectrum& spectrum = spectra.whole;
     response.low_pass = spectrum.low_pass;
     Transform(spectrum, response);

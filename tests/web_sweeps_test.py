@@ -440,6 +440,11 @@ class SweepFiles(unittest.TestCase):
         self.assertEqual(rows[0], ["round_trip_ns", "one_way_ns", "feet", "impulse", "step"])
         peak = max(rows[1:], key=lambda row: abs(float(row[3])))
         self.assertAlmostEqual(float(peak[2]), 50, delta=3.5)  # within a bin
+        # The whole range, not only the part plotted (half as far again
+        # as the far end): a row for each point of the transform.
+        self.assertGreater(float(rows[-1][0]), 4 * float(peak[0]))
+        points = len(rows) - 1
+        self.assertEqual(points & (points - 1), 0, points)
 
     def test_the_next_answer_is_what_the_program_asks_after_a_slip(self):
         probes = self.result("after a slip")["probes"]

@@ -113,14 +113,16 @@ function load() {
     return loading;
 }
 
-// The browser compiles the module's code as it is first run, and its
-// faster form only once it has run a while: the cable in time is worked
-// out on a made-up sweep while the page is idle, low-pass and then
-// band-pass, each in a task of its own, so that the first real sweep waits
-// for neither. The benchmark reads how long it took, and that it is done.
+// The browser compiles the module's code and the page's as they are first
+// run, and their faster forms only once they have run a while: the cable
+// in time is worked out on a made-up sweep while the page is idle, and
+// read as a sweep's is, low-pass and then band-pass, each in a task of its
+// own, so that the first real sweep waits for neither. The benchmark reads
+// how long it took, and that it is done.
 function warmUp(lowPass, took = 0) {
     const began = performance.now();
-    module._coaxzo_time_warm_up(WARM_UP_POINTS, lowPass ? 1 : 0);
+    const {time} = timeFrom(module._coaxzo_time_warm_up(WARM_UP_POINTS, lowPass ? 1 : 0));
+    timeCurve(Math.floor(time.endS / time.binS));
     const ms = took + performance.now() - began;
     if (lowPass) {
         whenSettled(() => warmUp(false, ms));
@@ -382,15 +384,23 @@ export const sweepOpenShortAt = (feet, halfWaveMhz, mhz) => sweepRows('open_shor
 // The cable seen in time from slot's sweep, the window's beta and the
 // threshold for listing reflections; distances by the length typed (feet),
 // else by velf and its ± (0 for none): {time (the "time" row), faults,
-// curve (columns delaySs, impulse, step), error}.
-export function sweepTime(slot, beta, threshold, feet, velf, velfPlusMinus) {
-    const [time] = sweepRows('time', module._coaxzo_sweep_time(slot, beta, threshold, feet, velf,
-        velfPlusMinus));
+// error}. Its curves follow from timeCurve.
+export const sweepTime = (slot, beta, threshold, feet, velf, velfPlusMinus) => timeFrom(
+    module._coaxzo_sweep_time(slot, beta, threshold, feet, velf, velfPlusMinus));
+
+// A time response the module has just worked out, from its "time" row at
+// at: {time, faults, error}.
+function timeFrom(at) {
+    const [time] = sweepRows('time', at);
     const error = module.UTF8ToString(module._coaxzo_sweep_time_error());
     const faults = sweepRows('time_fault', module._coaxzo_sweep_time_faults());
-    const curve = laidOutColumns('time_curve', module._coaxzo_sweep_time_curve());
-    return {time, faults, curve, error};
+    return {time, faults, error};
 }
+
+// The last time response's curves from the first delay, up to points of
+// them (all with no number): {delayS, impulse, step} as typed arrays.
+export const timeCurve = (points = 2 ** 31 - 1) => laidOutColumns('time_curve',
+    module._coaxzo_sweep_time_curve(Math.min(points, 2 ** 31 - 1)));
 
 // What a sweep from firstHz to lastHz in points points will show in time,
 // at a velocity factor of velf: {lowPass, resolutionFeet, rangeFeet, ...}.

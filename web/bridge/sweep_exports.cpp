@@ -39,11 +39,13 @@ std::array<FarEnd, kSlots> far_ends = {FarEnd::kNotTold, FarEnd::kNotTold, FarEn
 std::vector<double> rows;
 std::size_t row_count = 0;
 // What the last time response handed back beside its "time" row: its
-// reflections before the end, its curves, and what was wrong.
+// reflections before the end, what was wrong, and the response itself,
+// whose curves are laid out for the page only as far as it asks.
 std::vector<double> time_faults;
 std::size_t time_fault_count = 0;
-std::vector<double> time_curve;
 std::string time_error;
+TimeResponse last_time;
+std::vector<double> time_curve;
 
 bool ValidSlot(int slot)
 {
@@ -60,7 +62,8 @@ const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double t
     settings.far_end = far_end;
     settings.kaiser_beta = beta;
     settings.threshold = threshold;
-    const TimeResponse time = TimeResponseOf(sweep, settings);
+    last_time = TimeResponseOf(sweep, settings);
+    const TimeResponse& time = last_time;
     time_error = time.error;
     const Distance end = DistanceOf(time.end, time.end, feet, velf, velf_plus_minus);
     rows = {time.low_pass ? 1.0 : 0.0,
@@ -75,6 +78,7 @@ const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double t
             end.plus_minus_feet,
             static_cast<double>(time.faults.size()),
             time.loss_taken_out ? 1.0 : 0.0,
+            static_cast<double>(time.impulse.size()),
             time.error.empty() ? 0.0 : 1.0};
     row_count = 1;
     time_faults.clear();
@@ -85,15 +89,6 @@ const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double t
                             distance.feet, distance.plus_minus_feet});
     }
     time_fault_count = time.faults.size();
-    // Column after column, not row after row: tens of thousands of
-    // values, which the page copies a column at a time.
-    const std::size_t count = time.impulse.size();
-    time_curve.assign(3 * count, 0.0);
-    double* const delays = time_curve.data();
-    for (std::size_t i = 0; i < count; ++i)
-        delays[i] = static_cast<double>(i) * time.bin_s;
-    std::copy(time.impulse.begin(), time.impulse.end(), delays + count);
-    std::copy(time.step.begin(), time.step.end(), delays + 2 * count);
     return rows.data();
 }
 
@@ -129,7 +124,7 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
     static const std::vector<const char*> time = {
         "low_pass",         "bin_s",          "resolution_s", "range_s",  "end_s",
         "end_plus_minus_s", "end_rho",        "end_sign",     "end_feet", "end_plus_minus_feet",
-        "faults",           "loss_taken_out", "failed"};
+        "faults",           "loss_taken_out", "points",       "failed"};
     static const std::vector<const char*> time_fault = {
         "delay_s", "plus_minus_s", "rho", "impedance_ratio", "feet", "plus_minus_feet"};
     static const std::vector<const char*> time_curve_names = {"delay_s", "impulse", "step"};
@@ -332,10 +327,11 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_open_short_at(double feet, doubl
 }
 
 // Works out the time response of a made-up sweep of points points,
-// low-pass or band-pass, and keeps nothing: called while the page is idle,
-// so that the browser has compiled this code, and readied its faster form,
-// before the first sweep of a cable needs it.
-EMSCRIPTEN_KEEPALIVE void coaxzo_time_warm_up(int points, int low_pass)
+// low-pass or band-pass, handed back as coaxzo_sweep_time hands back a
+// sweep's: called while the page is idle, so that the browser has compiled
+// this code and the page's own that reads it, and readied their faster
+// forms, before the first sweep of a cable needs them.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_time_warm_up(int points, int low_pass)
 {
     Sweep sweep;
     const double first_step = low_pass != 0 ? 1 : 3;
@@ -344,12 +340,7 @@ EMSCRIPTEN_KEEPALIVE void coaxzo_time_warm_up(int points, int low_pass)
         const double turn = -2 * kPi * hz * 1e-7;
         sweep.points.push_back({hz, -0.9 * std::cos(turn), -0.9 * std::sin(turn)});
     }
-    TimeRows(sweep, FarEnd::kShorted, 6, 0.05, 0, 0, 0);
-    time_error = "There is no time response yet.";
-    rows.clear();
-    row_count = time_fault_count = 0;
-    time_faults.clear();
-    time_curve.clear();
+    return TimeRows(sweep, FarEnd::kShorted, 6, 0.05, 0, 0, 0);
 }
 
 // The cable seen in time from slot's sweep (the far end as its resonances
@@ -396,12 +387,22 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_faults()
     return time_faults.data();
 }
 
-// The last time response's curves: the "time_curve" items, one per delay,
-// laid out as columns (every delay, then every impulse value, then every
-// step value).
-EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_curve()
+// The last time response's curves from the first delay, as many points
+// as asked for or as it has: the "time_curve" items, one per delay, laid
+// out as columns (every delay, then every impulse value, then every step
+// value, 0 in band-pass). The page plots a few hundred of a long sweep's
+// tens of thousands, and asks for them all only for a CSV.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_curve(int points)
 {
-    row_count = time_curve.size() / 3;
+    const std::size_t count =
+        std::min(last_time.impulse.size(), static_cast<std::size_t>(std::max(points, 0)));
+    time_curve.assign(3 * count, 0.0);
+    double* const delays = time_curve.data();
+    for (std::size_t i = 0; i < count; ++i)
+        delays[i] = static_cast<double>(i) * last_time.bin_s;
+    std::copy_n(last_time.impulse.begin(), count, delays + count);
+    std::copy_n(last_time.step.begin(), std::min(count, last_time.step.size()), delays + 2 * count);
+    row_count = count;
     return time_curve.data();
 }
 

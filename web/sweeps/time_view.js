@@ -2,7 +2,7 @@
 // and step responses against distance, the far end's delay beside the one
 // the resonances give, and each reflection before it. The analysis works
 // it all out; this part asks, shows, and says how far to trust it.
-import {format, sweepTime} from '../bridge/analysis_bridge.js';
+import {format, sweepTime, timeCurve} from '../bridge/analysis_bridge.js';
 import {spreadDecimals, typedNumber} from '../companion/formatting.js';
 import {newPlot} from './sweep_plot.js';
 
@@ -12,7 +12,7 @@ const NS_PER_S = 1e9;
 const state = {
     plot: null,   // made when first shown
     words: '',    // what the part last said, for the report
-    shown: null,  // and its curves, for the CSV: {curve, lowPass, feetPerSecond}
+    shown: null,  // and how to ask for its curves again, for the CSV: {asked, lowPass, feetPerSecond}
 };
 
 // The threshold box's number, or its reason for not being one.
@@ -74,14 +74,11 @@ function draw(curve, time, by) {
         state.plot = newPlot($('time-plot'), $('time-readout'));
     }
     const endAt = time.endS;
-    // Up to half as far again as the far end, within the range.
-    const shown = curve.delayS.findIndex((t) => t > Math.min(1.5 * endAt, time.rangeS));
-    const count = shown > 0 ? shown : curve.delayS.length;
     const scale = by.known ? by.feetPerSecond : NS_PER_S / 2;
-    // Plain arrays of the part shown, from the analysis's typed ones.
-    const x = Array.from(curve.delayS.subarray(0, count), (t) => t * scale);
-    const impulse = Array.from(curve.impulse.subarray(0, count));
-    const step = time.lowPass === 1 ? Array.from(curve.step.subarray(0, count)) : null;
+    // Plain arrays, from the analysis's typed ones.
+    const x = Array.from(curve.delayS, (t) => t * scale);
+    const impulse = Array.from(curve.impulse);
+    const step = time.lowPass === 1 ? Array.from(curve.step) : null;
     // A loop, not a spread: a long sweep's curve has more points than a
     // call may take arguments.
     let low = 0;
@@ -115,11 +112,15 @@ function draw(curve, time, by) {
 export function show({slot, feet, velf, velfFrom, resonances}) {
     $('time-view').hidden = false;
     const beta = Number($('time-window').value);
+    const asked = [slot, beta, threshold(), feet > 0 ? feet : 0, velf > 0 ? velf : 0, 0];
     const began = performance.now();
-    const result = sweepTime(slot, beta, threshold(), feet > 0 ? feet : 0, velf > 0 ? velf : 0, 0);
+    const {time, faults, error} = sweepTime(...asked);
+    // The curves up to half as far again as the far end, within the range:
+    // what is plotted.
+    const curve = error !== '' ? null : timeCurve(Math.min(time.points,
+        Math.floor(Math.min(1.5 * time.endS, time.rangeS) / time.binS) + 1));
     // How long the analysis took, for the benchmark.
     $('time-view').dataset.transformMs = String(performance.now() - began);
-    const {time, faults, curve, error} = result;
     if (error !== '') {
         $('time-said').textContent = error;
         $('time-end').textContent = '';
@@ -160,7 +161,7 @@ export function show({slot, feet, velf, velfFrom, resonances}) {
             'and back, from the far end\'s own, taken out, so larger than the impulse shows' :
             '') + ':';
     draw(curve, time, by);
-    state.shown = {curve, lowPass: time.lowPass === 1, feetPerSecond: known ? by.feetPerSecond :
+    state.shown = {asked, lowPass: time.lowPass === 1, feetPerSecond: known ? by.feetPerSecond :
         NaN};
     state.words = ['The cable in time: ' + $('time-end').textContent,
         ...(faults.length > 0 ? ['  ' + $('time-faults-said').textContent] : []),
@@ -180,13 +181,16 @@ export function reset() {
 // What the part showed, for the report.
 export const findings = () => state.words;
 
-// The responses as CSV rows, a header first; null when none is shown. Made
-// when asked for, not at every change of the sweeps.
+// The responses as CSV rows over the whole range, a header first; null
+// when none is shown. Worked out again when asked for, not kept at every
+// change of the sweeps.
 export function rows() {
     if (state.shown === null) {
         return null;
     }
-    const {curve, lowPass, feetPerSecond} = state.shown;
+    const {asked, lowPass, feetPerSecond} = state.shown;
+    sweepTime(...asked);
+    const curve = timeCurve();
     return [['round_trip_ns', 'one_way_ns', 'feet', 'impulse', 'step'],
         ...Array.from(curve.delayS, (t, i) => [format(t * NS_PER_S, 4), format(oneWayNs(t), 4),
             Number.isFinite(feetPerSecond) ? format(t * feetPerSecond, 3) : '',
