@@ -99,14 +99,18 @@ struct Dispersion {
 };
 
 // How far the cable seen in time may place a reflection from the model's
-// group delay there, weighed by the window and the loss: the share of how
-// far the delay moves when only the lower half of the band is transformed.
-// On the model cables (RG-58 50 to 200 ft, RG-213 and LMR-400 100 ft;
-// sweeps of 0.1 to 1 MHz steps up to 100 to 300 MHz) the far end's delay
-// came within 0.88 of that move, and within 0.15 % of the weighted group
-// delay.
+// group delay there, weighed by the window and the loss, once the shift
+// its dispersion makes is taken out (on a model of the sweep: its loss,
+// the skin effect's phase): what that model leaves out grows as the
+// square of the dispersion's size, excess (how far the weighed group
+// delay lies beyond the delay at infinite frequency), so this share of
+// excess^2 / delay. On the model cables (RG-58 50 to 200 ft, RG-213 and
+// LMR-400 100 ft; 240 sweeps of 0.25 to 1 MHz steps up to 100 to 300 MHz,
+// harmonic and not, shorted and open) what was left came to 0.3 to 0.8 of
+// excess^2 / delay on RG-58, 22 ps on 200 ft (0.004 %; 0.15 % with the
+// shift left in); 1.0 covers every sweep, 0.8 left 12 % of one cable's.
 struct TimeDelay {
-    static constexpr double kHalfBandShare = 1.0;
+    static constexpr double kSecondOrder = 1.0;
 };
 
 }  // namespace analysis::fitted

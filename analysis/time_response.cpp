@@ -81,6 +81,7 @@ private:
 struct Spectrum {
     double step_hz = 0;
     std::vector<double> hz;
+    std::vector<double> window;  // at each frequency
     std::vector<Complex> weighted;
     double dc = 0;     // windowed, low-pass only
     double total = 0;  // the window's sum over the whole band (both sides in low-pass)
@@ -129,8 +130,10 @@ Spectrum SpectrumOf(const Sweep& sweep, std::size_t n, const TimeSettings& setti
     const double first = p[0].hz, last = p[n - 1].hz;
     spectrum.step_hz = (last - first) / static_cast<double>(n - 1);
     spectrum.hz = std::vector<double>(n);
+    spectrum.window = std::vector<double>(n);
     spectrum.weighted = std::vector<Complex>(n);
     double* const hz = spectrum.hz.data();
+    double* const weights = spectrum.window.data();
     // std::complex is laid out as its real part and then its imaginary.
     double* const weighted = reinterpret_cast<double*>(spectrum.weighted.data());
     const KaiserWindow window(settings.kaiser_beta);
@@ -141,6 +144,7 @@ Spectrum SpectrumOf(const Sweep& sweep, std::size_t n, const TimeSettings& setti
             spectrum.low_pass ? p[k].hz / last : 2 * (p[k].hz - first) / (last - first) - 1;
         const double w = window.At(u);
         hz[k] = p[k].hz;
+        weights[k] = w;
         weighted[2 * k] = w * p[k].re;
         weighted[2 * k + 1] = w * p[k].im;
         spectrum.total += spectrum.low_pass ? 2 * w : w;
@@ -305,10 +309,114 @@ double DelayPlusMinus(const Spectrum& spectrum, const Local& at_peak, double noi
     return std::hypot(1.96 * slope_noise / std::fabs(at_peak.curve), floor);
 }
 
+// The cable's loss there and back as a sweep of it shorted or open shows
+// it: such an end reflects all that reaches it, so -ln|S11| is the loss of
+// the whole way, skin sqrt(f) + dielectric f (f in hertz), fitted by least
+// squares, neither below zero. Points of |S11| 1 or more tell nothing.
+struct LossFit {
+    double skin = 0;        // nepers per root hertz
+    double dielectric = 0;  // nepers per hertz
+};
+
+LossFit LossOf(const Sweep& sweep)
+{
+    double xx = 0, xy = 0, yy = 0, xz = 0, yz = 0;  // x = sqrt f, y = f, z = -ln|S11|
+    for (const SweepPoint& p : sweep.points) {
+        const double size = std::hypot(p.re, p.im);
+        if (!(size > 0 && size < 1 && p.hz > 0))
+            continue;
+        const double x = std::sqrt(p.hz), y = p.hz, z = -std::log(size);
+        xx += x * x;
+        xy += x * y;
+        yy += y * y;
+        xz += x * z;
+        yz += y * z;
+    }
+    LossFit fit;
+    const double det = xx * yy - xy * xy;
+    if (!(det > 0))
+        return fit;
+    fit.skin = (xz * yy - yz * xy) / det;
+    fit.dielectric = (xx * yz - xy * xz) / det;
+    if (fit.dielectric < 0)
+        fit = {std::max(xz / xx, 0.0), 0};
+    else if (fit.skin < 0)
+        fit = {0, std::max(yz / yy, 0.0)};
+    return fit;
+}
+
+// How the cable's dispersion places a reflection's peak: its skin effect
+// delays each frequency by a phase equal to the loss it causes (nepers
+// as radians), so the low frequencies come back later, and the peak
+// falls at a mean of the delays that is not the group delay weighed over
+// the band. shift is where the peak falls less that weighed group delay;
+// excess how far that weighed group delay lies beyond the delay at
+// infinite frequency, the size of the dispersion there.
+struct Dispersed {
+    double shift = 0;
+    double excess = 0;
+};
+
+// Dispersed for a reflection at t of the sign given (low-pass), whose way
+// there and back has lost the share given of the sweep's loss: worked out
+// on a model of the sweep, a line of that loss and its skin effect's
+// phase on the same frequencies and window, its peak found as the
+// sweep's is. The model's own delay is set so that its peak falls near t.
+Dispersed DispersedAt(const Spectrum& spectrum, const LossFit& fit, double share, double t,
+                      double sign, double bin)
+{
+    Dispersed dispersed;
+    const double skin = share * fit.skin, dielectric = share * fit.dielectric;
+    if (!(skin > 0))
+        return dispersed;
+    const std::size_t n = spectrum.hz.size();
+    const double* const hz = spectrum.hz.data();
+    const double* const window = spectrum.window.data();
+    // A first estimate of how far the peak lies beyond the model's delay:
+    // low-pass, where the real part peaks, the phase delay weighed by the
+    // window, the loss and the square of the frequency; band-pass, where
+    // the envelope does, the group delay weighed by the window and the
+    // loss. The group delay's excess is the weighed mean beside it.
+    double lead = 0, lead_weights = 0, excess = 0, weights = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double root = std::sqrt(hz[k]);
+        const double w = window[k] * std::exp(-skin * root - dielectric * hz[k]);
+        const double group = skin / (4 * kPi * root);
+        excess += w * group;
+        weights += w;
+        const double f2 = spectrum.low_pass ? hz[k] * hz[k] : 1;
+        lead += w * f2 * (spectrum.low_pass ? 2 * group : group);
+        lead_weights += w * f2;
+    }
+    dispersed.excess = excess / weights;
+    const double delay = t - lead / lead_weights;
+    Spectrum model;
+    model.step_hz = spectrum.step_hz;
+    model.hz = spectrum.hz;
+    model.dc = sign;
+    model.total = spectrum.total;
+    model.low_pass = spectrum.low_pass;
+    model.weighted = std::vector<Complex>(n);
+    double* const weighted = reinterpret_cast<double*>(model.weighted.data());
+    for (std::size_t k = 0; k < n; ++k) {
+        const double root = std::sqrt(hz[k]);
+        const double size = sign * window[k] * std::exp(-skin * root - dielectric * hz[k]);
+        const double phase = 2 * kPi * hz[k] * delay + skin * root;
+        weighted[2 * k] = size * std::cos(phase);
+        weighted[2 * k + 1] = -size * std::sin(phase);
+    }
+    dispersed.shift = PeakNear(model, t, bin).t - (delay + dispersed.excess);
+    return dispersed;
+}
+
 // What the transform works from: the whole band's spectrum and its lower
-// half's, the noise on S11, and the responses' bin.
+// half's (for how far a delay moves with the band), the cable's loss when
+// the far end is told shorted or open, the noise on S11, and the
+// responses' bin.
 struct Spectra {
     Spectrum whole, lower;
+    bool loss_known = false;
+    LossFit loss;
     double noise = 0;
     double bin = 0;
     double resolution = 0;
@@ -317,12 +425,12 @@ struct Spectra {
 // How far a reflection's delay moves when only the lower half of the band
 // is transformed: the cable's dispersion and its loss make each
 // frequency's delay its own, and the peak's delay is some mean of them
-// that the window and the loss weigh. The share of that move kept as
-// doubt is fitted to the model cables (fitted::TimeDelay).
-double DispersionSpread(const Spectra& spectra, double t)
+// that the window and the loss weigh; a reflection near it moves it too.
+// The whole move is kept as doubt: on the model cables it was never
+// passed.
+double HalfBandSpread(const Spectra& spectra, double t)
 {
-    const double lower = PeakNear(spectra.lower, t, spectra.resolution).t;
-    return fitted::TimeDelay::kHalfBandShare * std::fabs(lower - t);
+    return std::fabs(PeakNear(spectra.lower, t, spectra.resolution).t - t);
 }
 
 // The impedance beyond a single step that reflects rho over that before
@@ -332,17 +440,38 @@ double ImpedanceRatio(double rho, bool low_pass)
     return low_pass && std::fabs(rho) < 1 ? (1 + rho) / (1 - rho) : kUnknown;
 }
 
-// The reflection at a peak of the response.
-Reflection ReflectionAt(const Spectra& spectra, const Peak& peak)
+// The reflection at a peak of the response, whose way there and back has
+// lost the share given of the whole way's loss. With the cable's loss
+// known, its delay is the group delay weighed over the band by the
+// window and the loss: the peak's, less the shift the dispersion makes
+// (DispersedAt); its ± the noise's and what the model of the cable leaves
+// out, which grows as the square of the dispersion's size (fitted::
+// TimeDelay); and
+// before the end, where other reflections lie near and their lobes move
+// the peak, the half band's move as well. Otherwise the peak's delay, its
+// ± the noise's and the half band's move.
+Reflection ReflectionAt(const Spectra& spectra, const Peak& peak, double share)
 {
     const Spectrum& spectrum = spectra.whole;
     Reflection reflection;
-    reflection.delay_s = peak.t;
-    reflection.plus_minus_s =
-        std::hypot(DelayPlusMinus(spectrum, peak.local, spectra.noise, spectra.bin),
-                   DispersionSpread(spectra, peak.t));
     reflection.rho = peak.local.value;
     reflection.impedance_ratio = ImpedanceRatio(reflection.rho, spectrum.low_pass);
+    const double noise = DelayPlusMinus(spectrum, peak.local, spectra.noise, spectra.bin);
+    if (!spectra.loss_known) {
+        reflection.delay_s = peak.t;
+        reflection.plus_minus_s = std::hypot(noise, HalfBandSpread(spectra, peak.t));
+        return reflection;
+    }
+    const Dispersed dispersed =
+        DispersedAt(spectrum, spectra.loss, share, peak.t,
+                    spectrum.low_pass && reflection.rho < 0 ? -1 : 1, spectra.bin);
+    reflection.delay_s = peak.t - dispersed.shift;
+    reflection.dispersion_s = dispersed.excess;
+    reflection.plus_minus_s = std::hypot(
+        noise, fitted::TimeDelay::kSecondOrder * dispersed.excess * dispersed.excess / peak.t);
+    if (share < 1)
+        reflection.plus_minus_s =
+            std::hypot(reflection.plus_minus_s, HalfBandSpread(spectra, peak.t));
     return reflection;
 }
 
@@ -434,8 +563,8 @@ std::vector<Reflection> FaultsOf(const Spectra& spectra, const TimeResponse& res
         if (t < response.resolution_s || at(i) < threshold * loss.At(t) || at(i) < at(i - 1) ||
             at(i) < at(i + 1))
             continue;
-        Reflection reflection =
-            ReflectionAt(spectra, PeakNear(spectra.whole, BinPeak(response.impulse, i, bin), bin));
+        const Peak peak = PeakNear(spectra.whole, BinPeak(response.impulse, i, bin), bin);
+        Reflection reflection = ReflectionAt(spectra, peak, peak.t / response.end.delay_s);
         reflection.rho /= loss.At(reflection.delay_s);
         reflection.impedance_ratio = ImpedanceRatio(reflection.rho, spectra.whole.low_pass);
         if (!found.empty() && reflection.delay_s - found.back().delay_s < response.resolution_s) {
@@ -516,6 +645,9 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     }
     Spectra spectra;
     spectra.whole = SpectrumOf(sweep, n, settings);
+    spectra.loss_known = settings.far_end == FarEnd::kShorted || settings.far_end == FarEnd::kOpen;
+    if (spectra.loss_known)
+        spectra.loss = LossOf(sweep);
     spectra.lower = SpectrumOf(sweep, n / 2, settings);
     const Spectrum& spectrum = spectra.whole;
     response.low_pass = spectrum.low_pass;
@@ -524,7 +656,7 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
                                         static_cast<int>(n), settings.kaiser_beta, 0);
     response.resolution_s = planned.resolution_s;
     response.range_s = planned.range_s;
-    spectra.noise = settings.noise > 0 ? settings.noise : NoiseOf(sweep);
+
     spectra.bin = response.bin_s;
     spectra.resolution = response.resolution_s;
     // The far end: the largest reflection a resolution or more from the
@@ -537,12 +669,31 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
             largest = i;
     }
     const double rough = BinPeak(response.impulse, largest, response.bin_s);
-    response.end = ReflectionAt(spectra, PeakNear(spectrum, rough, response.bin_s));
+    const Peak end = PeakNear(spectrum, rough, response.bin_s);
+    spectra.noise = settings.noise > 0 ? settings.noise : NoiseOf(sweep);
+    response.end = ReflectionAt(spectra, end, 1);
     response.end_sign = !spectrum.low_pass ? 0 : response.end.rho > 0 ? 1 : -1;
     const EchoLoss loss = EchoLossOf(response.end, settings.far_end);
     response.loss_taken_out = loss.end_delay_s > 0;
+    response.skin_loss = spectra.loss_known ? spectra.loss.skin : 0;
     response.faults = FaultsOf(spectra, response, settings.threshold, loss);
     return response;
+}
+
+BandDelay GroupDelayOver(const TimeResponse& time, double from_hz, double to_hz)
+{
+    BandDelay band{time.end.delay_s, time.end.plus_minus_s};
+    if (!(time.skin_loss > 0 && from_hz > 0 && to_hz > from_hz && time.end.delay_s > 0))
+        return band;
+    // The skin effect's phase is its loss, skin sqrt(f) radians, so its
+    // group delay is skin / (4 pi sqrt(f)); taken evenly over the band,
+    // skin (sqrt(to) - sqrt(from)) / (2 pi (to - from)).
+    const double excess =
+        time.skin_loss * (std::sqrt(to_hz) - std::sqrt(from_hz)) / (2 * kPi * (to_hz - from_hz));
+    band.delay_s = time.end.delay_s - time.end.dispersion_s + excess;
+    band.plus_minus_s = std::hypot(
+        time.end.plus_minus_s, fitted::TimeDelay::kSecondOrder * excess * excess / band.delay_s);
+    return band;
 }
 
 Distance DistanceOf(const Reflection& reflection, const Reflection& end, double feet, double velf,

@@ -49,11 +49,17 @@ std::string TimeSettingsProblem(const TimeSettings& settings);
 // of a cable shorted or open the cable's loss to it and back taken out;
 // and the impedance beyond it over that before it that a single step of
 // that size means.
+//
+// With the cable's loss known (its far end shorted or open), the delay is
+// the group delay weighed over the band by the window and the loss, and
+// dispersion_s how far that lies beyond the delay at infinite frequency
+// (0 otherwise).
 struct Reflection {
     double delay_s = 0;
     double plus_minus_s = 0;
     double rho = 0;
     double impedance_ratio = 0;
+    double dispersion_s = 0;
 };
 
 struct TimeResponse {
@@ -73,6 +79,9 @@ struct TimeResponse {
     // The far end told shorted or open: each fault's size has the cable's
     // loss to it and back taken out, and is larger than the impulse there.
     bool loss_taken_out = false;
+    // The skin effect's loss there and back, as the sweep shows it
+    // (nepers per root hertz): 0 when the cable's loss is not known.
+    double skin_loss = 0;
     std::vector<Reflection> faults;  // before the end, as large as the threshold or larger
     std::string error;               // empty when the response could be worked out
 };
@@ -99,6 +108,17 @@ bool HarmonicGrid(const Sweep& sweep);
 // True when they are evenly spaced, within a thousandth of the step, as
 // the time view needs.
 bool EvenlySpaced(const Sweep& sweep);
+
+// The far end's group delay (round trip) taken evenly over from_hz to
+// to_hz, as the cable's counted resonances take it: the delay at infinite
+// frequency and the skin effect's, which grows as the frequency falls.
+// With its ± (95 %). Without the cable's loss known, the far end's delay
+// and ± as they are.
+struct BandDelay {
+    double delay_s = 0;
+    double plus_minus_s = 0;
+};
+BandDelay GroupDelayOver(const TimeResponse& time, double from_hz, double to_hz);
 
 // A reflection's one-way distance from the near end, in feet: with the
 // cable's length typed (feet > 0), that length times the ratio of its

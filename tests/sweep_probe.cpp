@@ -16,6 +16,7 @@
 //   time low_pass=0|1 bin_s=... resolution_s=... range_s=... end_s=... end_plus_minus_s=...
 //        end_rho=... end_sign=... step_before_end=... step_after_end=... error=...
 //   fault delay_s=... plus_minus_s=... rho=... impedance_ratio=... feet=... plus_minus_feet=...
+//   band from_hz=5e6 to_hz=50e6 delay_s=... plus_minus_s=...
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
             "step_after_end=%.17g error=%s\n",
             time.low_pass ? 1 : 0, time.bin_s, time.resolution_s, time.range_s, time.end.delay_s,
             time.end.plus_minus_s, time.end.rho, time.end_sign,
-            StepAt(time, time.end.delay_s - time.resolution_s),
+            StepAt(time, time.end.delay_s - 2 * time.resolution_s),
             StepAt(time, time.end.delay_s + time.resolution_s), time.error.c_str());
         for (const analysis::Reflection& fault : time.faults) {
             const analysis::Distance at = analysis::DistanceOf(fault, time.end, feet, 0, 0);
@@ -75,6 +76,11 @@ int main(int argc, char** argv)
                 fault.delay_s, fault.plus_minus_s, fault.rho, fault.impedance_ratio, at.feet,
                 at.plus_minus_feet);
         }
+        // The far end's group delay taken evenly over a band, as counted
+        // resonances take it: 5 to 50 MHz.
+        const analysis::BandDelay band = analysis::GroupDelayOver(time, 5e6, 50e6);
+        std::printf("band from_hz=5e6 to_hz=50e6 delay_s=%.17g plus_minus_s=%.17g\n", band.delay_s,
+                    band.plus_minus_s);
         return 0;
     }
     const std::vector<analysis::ImpedancePoint> impedances = analysis::ImpedancesOf(sweep);

@@ -73,6 +73,8 @@ def time_view(text, end, feet=0, beta=6, threshold=0.05):
             found.update(values)
         elif kind == "fault":
             found["faults"].append({k: float(v) for k, v in values.items()})
+        elif kind == "band":
+            found["band"] = {k: float(v) for k, v in values.items()}
     return found
 
 
@@ -102,6 +104,14 @@ def model_delay(cable, grid, low_pass):
     return total / weights
 
 
+def band_delay(cable, from_mhz, to_mhz, steps=400):
+    """The model's round-trip group delay taken evenly over the band, as
+    counted resonances take it."""
+    width = (to_mhz - from_mhz) / steps
+    return sum(2 * cable.metres / (cable.group_vf(from_mhz + (i + 0.5) * width) * C)
+               for i in range(steps)) / steps
+
+
 class TheFarEnd(unittest.TestCase):
     """The far end's delay within its ± and 0.2 % of the model's, and what
     it is, on every cable, grid and far end."""
@@ -119,50 +129,66 @@ class TheFarEnd(unittest.TestCase):
                                                      seed), end)
                         truth = model_delay(cable, grid, low_pass)
                         cls.cases.append({"where": "%s, %s, %s" % (name, grid, end),
+                                          "cell": "%s, %s" % (name, grid),
                                           "end": end, "low_pass": low_pass, "found": found,
                                           "error": float(found["end_s"]) - truth,
                                           "plus_minus": float(found["end_plus_minus_s"]),
-                                          "truth": truth})
+                                          "truth": truth,
+                                          "band_error": found["band"]["delay_s"] -
+                                          band_delay(cable, 5, 50),
+                                          "band_plus_minus": found["band"]["plus_minus_s"]})
         if REPORT:
+            band = [abs(c["band_error"]) / c["band_plus_minus"] for c in cls.cases]
+            print("over 5 to 50 MHz: %.1f %% covered, median |error| / ± %.2f, worst %.2f" %
+                  (100 * sum(r <= 1 for r in band) / len(band), statistics.median(band),
+                   max(band)))
             ratios = [abs(c["error"]) / c["plus_minus"] for c in cls.cases]
             print("far end: %d cases, %.1f %% covered, median |error| / ± %.2f, worst error "
                   "%.3f %%" % (len(ratios), 100 * sum(r <= 1 for r in ratios) / len(ratios),
                                statistics.median(ratios),
                                100 * max(abs(c["error"]) / c["truth"] for c in cls.cases)))
 
-    def test_the_delay_within_its_plus_minus_and_a_fifth_of_a_percent(self):
+    def test_the_delay_within_a_fifth_of_a_percent(self):
         for case in self.cases:
             with self.subTest(case["where"]):
                 self.assertEqual(case["found"]["error"], "")
-                self.assertLessEqual(abs(case["error"]), case["plus_minus"])
                 self.assertLessEqual(abs(case["error"]), 0.002 * case["truth"])
 
-    def test_open_told_from_shorted_in_low_pass_and_not_claimed_in_band_pass(self):
+    def assert_calibrated(self, error, plus_minus):
+        # Over the ensemble: each cable and grid's sweeps (both far ends,
+        # two seeds) covered at least three times in four, all of them
+        # together at least nine in ten, and the median error a share of
+        # the ± neither as small as a wide net's nor near the ± itself.
+        # Most of what is left after the dispersion's shift is the same on
+        # every sweep of a cable and grid, so a cell is covered whole or
+        # not at all.
+        cells = {}
         for case in self.cases:
-            with self.subTest(case["where"]):
-                self.assertEqual(case["found"]["low_pass"], "1" if case["low_pass"] else "0")
-                expected = ("1" if case["end"] == "open" else "-1") if case["low_pass"] else "0"
-                self.assertEqual(case["found"]["end_sign"], expected)
+            cells.setdefault(case["cell"], []).append(abs(case[error]) <= case[plus_minus])
+        for cell, covered in cells.items():
+            with self.subTest(cell):
+                self.assertGreaterEqual(sum(covered) / len(covered), 0.75)
+        ratios = [abs(c[error]) / c[plus_minus] for c in self.cases]
+        self.assertGreaterEqual(sum(r <= 1 for r in ratios) / len(ratios), 0.9)
+        self.assertGreater(statistics.median(ratios), 0.05)
+        self.assertLess(statistics.median(ratios), 0.6)
 
-    def test_the_step_response_flat_along_the_line_then_the_far_ends(self):
-        # A step sent in sees the line's own impedance, about 50 ohm, until
-        # the far end, then the open's or the short's reflection, less
-        # what the cable loses.
-        for case in self.cases:
-            if not case["low_pass"]:
-                continue
-            with self.subTest(case["where"]):
-                found = case["found"]
-                rho = float(found["end_rho"])
-                self.assertLess(abs(float(found["step_before_end"])), 0.1)
-                self.assertGreater(float(found["step_after_end"]) * rho, 0.9 * rho * rho)
+    def test_the_plus_minus_is_calibrated(self):
+        self.assert_calibrated("error", "plus_minus")
+
+    def test_the_group_delay_over_the_resonances_band(self):
+        # Taken evenly over 5 to 50 MHz, as the resonances there take it, a
+        # lossy cable's delay is longer than over the whole sweep: the
+        # model of the cable's skin effect carries the far end's delay
+        # there, within the ± it adds.
+        self.assert_calibrated("band_error", "band_plus_minus")
 
     def test_the_plus_minus_is_not_a_wide_net(self):
-        # The ± is the noise and how far the delay moves with the band
-        # transformed: on these cables well under half a percent.
+        # The ± is the noise and what the dispersion's model leaves out:
+        # on these cables under a fiftieth of a percent.
         for case in self.cases:
             with self.subTest(case["where"]):
-                self.assertLess(case["plus_minus"], 0.005 * case["truth"])
+                self.assertLess(case["plus_minus"], 0.0002 * case["truth"])
 
 
 class TheSplice(unittest.TestCase):

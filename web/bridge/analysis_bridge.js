@@ -402,6 +402,12 @@ function timeFrom(at) {
 export const timeCurve = (points = 2 ** 31 - 1) => laidOutColumns('time_curve',
     module._coaxzo_sweep_time_curve(Math.min(points, 2 ** 31 - 1)));
 
+// The last time response's far end as a group delay (round trip) taken
+// evenly from fromMhz to toMhz, as counted resonances take it: {delayS,
+// plusMinusS}.
+export const timeOver = (fromMhz, toMhz) => sweepRows('time_over',
+    module._coaxzo_sweep_time_over(fromMhz, toMhz))[0];
+
 // What a sweep from firstHz to lastHz in points points will show in time,
 // at a velocity factor of velf: {lowPass, resolutionFeet, rangeFeet, ...}.
 export const timePlan = (firstHz, lastHz, points, beta, velf) => sweepRows('time_plan',

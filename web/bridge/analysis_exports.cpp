@@ -432,7 +432,8 @@ std::string ContractText()
                                                        {"time", SweepRows::kTime},
                                                        {"time_fault", SweepRows::kTimeFault},
                                                        {"time_curve", SweepRows::kTimeCurve},
-                                                       {"time_plan", SweepRows::kTimePlan}};
+                                                       {"time_plan", SweepRows::kTimePlan},
+                                                       {"time_over", SweepRows::kTimeOver}};
     for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
         text += (kind > 0 ? ",\"" : "\"") + std::string(kinds[kind].first) + "\":[";
         const std::vector<const char*>& items = SweepRowNames(kinds[kind].second);

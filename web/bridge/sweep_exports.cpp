@@ -128,6 +128,7 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
     static const std::vector<const char*> time_fault = {
         "delay_s", "plus_minus_s", "rho", "impedance_ratio", "feet", "plus_minus_feet"};
     static const std::vector<const char*> time_curve_names = {"delay_s", "impulse", "step"};
+    static const std::vector<const char*> time_over = {"delay_s", "plus_minus_s"};
     static const std::vector<const char*> time_plan = {"low_pass", "resolution_s", "range_s",
                                                        "resolution_feet", "range_feet"};
     switch (kind) {
@@ -151,6 +152,8 @@ const std::vector<const char*>& SweepRowNames(SweepRows kind)
             return time_curve_names;
         case SweepRows::kTimePlan:
             return time_plan;
+        case SweepRows::kTimeOver:
+            return time_over;
     }
     return read;
 }
@@ -404,6 +407,16 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_curve(int points)
     std::copy_n(last_time.step.begin(), std::min(count, last_time.step.size()), delays + 2 * count);
     row_count = count;
     return time_curve.data();
+}
+
+// The last time response's far end as a group delay taken evenly over
+// from_mhz to to_mhz (see GroupDelayOver): one "time_over" row.
+EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time_over(double from_mhz, double to_mhz)
+{
+    const BandDelay band = GroupDelayOver(last_time, from_mhz * 1e6, to_mhz * 1e6);
+    rows = {band.delay_s, band.plus_minus_s};
+    row_count = 1;
+    return rows.data();
 }
 
 // What a sweep from first_hz to last_hz in points points will show in

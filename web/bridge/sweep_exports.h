@@ -15,6 +15,7 @@ enum class SweepRows {
     kTimeFault,
     kTimeCurve,
     kTimePlan,
+    kTimeOver,
 };
 
 // The items of one kind of row, in order.

@@ -520,7 +520,8 @@ function velocityForDistances() {
 }
 
 // The one-way delay the shorted sweep's counted resonances give, in ns
-// with its ±: half the inverse of their spacing per half wave.
+// with its ±: half the inverse of their spacing per half wave, the group
+// delay taken evenly over the band from the first to the last (MHz).
 function resonanceDelay(series) {
     const counted = series.filter((r) => r.halfWaves > 0 && r.doubtful !== 1);
     if (counted.length < 2) {
@@ -531,7 +532,8 @@ function resonanceDelay(series) {
     const across = last.mhz - first.mhz;
     const spacing = across / (last.halfWaves - first.halfWaves);
     const ns = 1000 / (2 * spacing);
-    return {ns, plusMinusNs: ns * Math.hypot(first.plusMinus, last.plusMinus) / across};
+    return {ns, plusMinusNs: ns * Math.hypot(first.plusMinus, last.plusMinus) / across,
+        fromMhz: first.mhz, toMhz: last.mhz};
 }
 
 // The cable in time, from the shorted sweep or else the open one.

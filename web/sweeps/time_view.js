@@ -2,7 +2,7 @@
 // and step responses against distance, the far end's delay beside the one
 // the resonances give, and each reflection before it. The analysis works
 // it all out; this part asks, shows, and says how far to trust it.
-import {format, sweepTime, timeCurve} from '../bridge/analysis_bridge.js';
+import {format, sweepTime, timeCurve, timeOver} from '../bridge/analysis_bridge.js';
 import {spreadDecimals, typedNumber} from '../companion/formatting.js';
 import {newPlot} from './sweep_plot.js';
 
@@ -34,23 +34,26 @@ function distanceWords(by) {
         'at a velocity factor of ' + format(by.velf, 4) + ' (' + by.velfFrom + ')';
 }
 
-// The far end against the resonances: the one-way delay each gives, and
-// whether they agree within their ± together.
-function againstResonances(time, resonances) {
+// The far end against the resonances: the one-way delay each gives over
+// the band the resonances span (a lossy cable's delay grows as the
+// frequency falls, so the far end's is taken over that band too), and
+// whether the two agree within their ± together.
+function againstResonances(resonances) {
     if (resonances === null) {
         return '';
     }
-    const ns = oneWayNs(time.endS);
-    const plusMinus = oneWayNs(time.endPlusMinusS);
+    const over = timeOver(resonances.fromMhz, resonances.toMhz);
+    const ns = oneWayNs(over.delayS);
+    const plusMinus = oneWayNs(over.plusMinusS);
     const apart = ns - resonances.ns;
     const agree = Math.abs(apart) <= plusMinus + resonances.plusMinusNs;
+    const band = format(resonances.fromMhz, 2) + ' to ' + format(resonances.toMhz, 2) + ' MHz';
     return ' The resonances give ' + format(resonances.ns, 3) + ' ± ' +
         format(resonances.plusMinusNs, Math.max(3, spreadDecimals(resonances.plusMinusNs))) +
-        ' ns: ' + (agree ? 'they agree.' :
-        format(Math.abs(apart), 3) + ' ns apart, more than both may be off. The time view ' +
-            'weighs the whole sweep, the resonances the band around them, and a lossy cable ' +
-            'is slower at low frequencies; a cable or connector changing along its length ' +
-            'does it too.');
+        ' ns from ' + band + ', where the far end\'s delay is ' + format(ns, 3) + ' ± ' +
+        format(plusMinus, Math.max(3, spreadDecimals(plusMinus))) + ' ns: ' + (agree ?
+        'they agree.' : format(Math.abs(apart), 3) + ' ns apart, more than both may be off. ' +
+            'A cable or connector changing along its length does it.');
 }
 
 // A reflection before the end, in words.
@@ -149,7 +152,7 @@ export function show({slot, feet, velf, velfFrom, resonances}) {
         format(oneWayNs(time.endS), 3) + ' ± ' + format(oneWayNs(time.endPlusMinusS), 3) +
         ' ns one way' + (feet > 0 ? '' : velf > 0 ? ', ' + format(time.endFeet, 2) + ' ± ' +
             format(time.endPlusMinusFeet, 2) + ' ft ' + distanceWords(by) : '') + '.' +
-        againstResonances(time, resonances);
+        againstResonances(resonances);
     $('time-faults').replaceChildren(...faults.map((fault) => {
         const item = document.createElement('li');
         item.textContent = faultWords(fault, time, by);
