@@ -321,7 +321,10 @@ struct LossFit {
 LossFit LossOf(const Sweep& sweep)
 {
     double xx = 0, xy = 0, yy = 0, xz = 0, yz = 0;  // x = sqrt f, y = f, z = -ln|S11|
-    for (const SweepPoint& p : sweep.points) {
+    // A thousand points or so fit two figures as well as ten thousand.
+    const std::size_t every = std::max<std::size_t>(1, sweep.points.size() / 1024);
+    for (std::size_t k = 0; k < sweep.points.size(); k += every) {
+        const SweepPoint& p = sweep.points[k];
         const double size = std::hypot(p.re, p.im);
         if (!(size > 0 && size < 1 && p.hz > 0))
             continue;
@@ -367,11 +370,19 @@ Dispersed DispersedAt(const Spectrum& spectrum, const LossFit& fit, double share
 {
     Dispersed dispersed;
     const double skin = share * fit.skin, dielectric = share * fit.dielectric;
-    if (!(skin > 0))
+    if (!(skin > 0 && t > 0))
         return dispersed;
     const std::size_t n = spectrum.hz.size();
-    const double* const hz = spectrum.hz.data();
+    Spectrum model;
+    model.step_hz = spectrum.step_hz;
+    model.hz = spectrum.hz;
+    model.weighted = std::vector<Complex>(n);
+    model.low_pass = spectrum.low_pass;
+    model.dc = sign;
+    model.total = spectrum.total;
+    const double* const hz = model.hz.data();
     const double* const window = spectrum.window.data();
+    std::vector<double> sizes(n), roots(n);
     // A first estimate of how far the peak lies beyond the model's delay:
     // low-pass, where the real part peaks, the phase delay weighed by the
     // window, the loss and the square of the frequency; band-pass, where
@@ -379,40 +390,31 @@ Dispersed DispersedAt(const Spectrum& spectrum, const LossFit& fit, double share
     // loss. The group delay's excess is the weighed mean beside it.
     double lead = 0, lead_weights = 0, excess = 0, weights = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        const double root = std::sqrt(hz[k]);
-        const double w = window[k] * std::exp(-skin * root - dielectric * hz[k]);
-        const double group = skin / (4 * kPi * root);
-        excess += w * group;
-        weights += w;
+        roots[k] = std::sqrt(hz[k]);
+        sizes[k] = window[k] * std::exp(-skin * roots[k] - dielectric * hz[k]);
+        const double group = skin / (4 * kPi * roots[k]);
+        excess += sizes[k] * group;
+        weights += sizes[k];
         const double f2 = spectrum.low_pass ? hz[k] * hz[k] : 1;
-        lead += w * f2 * (spectrum.low_pass ? 2 * group : group);
-        lead_weights += w * f2;
+        lead += sizes[k] * f2 * (spectrum.low_pass ? 2 * group : group);
+        lead_weights += sizes[k] * f2;
     }
     dispersed.excess = excess / weights;
     const double delay = t - lead / lead_weights;
-    Spectrum model;
-    model.step_hz = spectrum.step_hz;
-    model.hz = spectrum.hz;
-    model.dc = sign;
-    model.total = spectrum.total;
-    model.low_pass = spectrum.low_pass;
-    model.weighted = std::vector<Complex>(n);
     double* const weighted = reinterpret_cast<double*>(model.weighted.data());
     for (std::size_t k = 0; k < n; ++k) {
-        const double root = std::sqrt(hz[k]);
-        const double size = sign * window[k] * std::exp(-skin * root - dielectric * hz[k]);
-        const double phase = 2 * kPi * hz[k] * delay + skin * root;
-        weighted[2 * k] = size * std::cos(phase);
-        weighted[2 * k + 1] = -size * std::sin(phase);
+        const double phase = 2 * kPi * hz[k] * delay + skin * roots[k];
+        weighted[2 * k] = sign * sizes[k] * std::cos(phase);
+        weighted[2 * k + 1] = -sign * sizes[k] * std::sin(phase);
     }
     dispersed.shift = PeakNear(model, t, bin).t - (delay + dispersed.excess);
     return dispersed;
 }
 
 // What the transform works from: the whole band's spectrum and its lower
-// half's (for how far a delay moves with the band), the cable's loss when
-// the far end is told shorted or open, the noise on S11, and the
-// responses' bin.
+// half's (for how far a delay moves with the band, worked out only where
+// it is needed), the cable's loss when the far end is told shorted or
+// open, the noise on S11, and the responses' bin.
 struct Spectra {
     Spectrum whole, lower;
     bool loss_known = false;
@@ -549,9 +551,10 @@ EchoLoss EchoLossOf(const Reflection& end, FarEnd far_end)
 // (the loss taken out): each peak of |impulse| at least the threshold
 // there, a resolution from the near end, from the end, and from any larger
 // one.
-std::vector<Reflection> FaultsOf(const Spectra& spectra, const TimeResponse& response,
-                                 double threshold, const EchoLoss& loss)
+std::vector<Reflection> FaultsOf(Spectra& spectra, const Sweep& sweep, const TimeSettings& settings,
+                                 const TimeResponse& response, const EchoLoss& loss)
 {
+    const double threshold = settings.threshold;
     std::vector<Reflection> found;
     const double bin = response.bin_s;
     const auto at = [&](std::size_t i) { return std::fabs(response.impulse[i]); };
@@ -563,6 +566,9 @@ std::vector<Reflection> FaultsOf(const Spectra& spectra, const TimeResponse& res
         if (t < response.resolution_s || at(i) < threshold * loss.At(t) || at(i) < at(i - 1) ||
             at(i) < at(i + 1))
             continue;
+        // The lower half's spectrum only once a reflection needs it.
+        if (spectra.lower.hz.empty())
+            spectra.lower = SpectrumOf(sweep, sweep.points.size() / 2, settings);
         const Peak peak = PeakNear(spectra.whole, BinPeak(response.impulse, i, bin), bin);
         Reflection reflection = ReflectionAt(spectra, peak, peak.t / response.end.delay_s);
         reflection.rho /= loss.At(reflection.delay_s);
@@ -648,7 +654,8 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     spectra.loss_known = settings.far_end == FarEnd::kShorted || settings.far_end == FarEnd::kOpen;
     if (spectra.loss_known)
         spectra.loss = LossOf(sweep);
-    spectra.lower = SpectrumOf(sweep, n / 2, settings);
+    else
+        spectra.lower = SpectrumOf(sweep, n / 2, settings);
     const Spectrum& spectrum = spectra.whole;
     response.low_pass = spectrum.low_pass;
     Transform(spectrum, response);
@@ -676,7 +683,7 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
     const EchoLoss loss = EchoLossOf(response.end, settings.far_end);
     response.loss_taken_out = loss.end_delay_s > 0;
     response.skin_loss = spectra.loss_known ? spectra.loss.skin : 0;
-    response.faults = FaultsOf(spectra, response, settings.threshold, loss);
+    response.faults = FaultsOf(spectra, sweep, settings, response, loss);
     return response;
 }
 

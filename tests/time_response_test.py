@@ -183,6 +183,26 @@ class TheFarEnd(unittest.TestCase):
         # there, within the ± it adds.
         self.assert_calibrated("band_error", "band_plus_minus")
 
+    def test_open_told_from_shorted_in_low_pass_and_not_claimed_in_band_pass(self):
+        for case in self.cases:
+            with self.subTest(case["where"]):
+                self.assertEqual(case["found"]["low_pass"], "1" if case["low_pass"] else "0")
+                expected = ("1" if case["end"] == "open" else "-1") if case["low_pass"] else "0"
+                self.assertEqual(case["found"]["end_sign"], expected)
+
+    def test_the_step_response_flat_along_the_line_then_the_far_ends(self):
+        # A step sent in sees the line's own impedance, about 50 ohm, until
+        # the far end, then the open's or the short's reflection, less
+        # what the cable loses.
+        for case in self.cases:
+            if not case["low_pass"]:
+                continue
+            with self.subTest(case["where"]):
+                found = case["found"]
+                rho = float(found["end_rho"])
+                self.assertLess(abs(float(found["step_before_end"])), 0.1)
+                self.assertGreater(float(found["step_after_end"]) * rho, 0.9 * rho * rho)
+
     def test_the_plus_minus_is_not_a_wide_net(self):
         # The ± is the noise and what the dispersion's model leaves out:
         # on these cables under a fiftieth of a percent.
