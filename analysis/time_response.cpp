@@ -3,7 +3,9 @@
 // the responses to plot; each reflection's delay is then refined on the
 // response and its first two derivatives worked out directly at any delay,
 // by Newton's steps to where its slope is zero, so that it falls between
-// the plotted points exactly where the response peaks.
+// the plotted points exactly where the response peaks. Where the far end
+// tells the cable's loss, the shift its dispersion makes in that peak is
+// worked out on a model of the sweep and taken out.
 #include "analysis/time_response.h"
 
 #include <algorithm>
@@ -447,11 +449,10 @@ double ImpedanceRatio(double rho, bool low_pass)
 // known, its delay is the group delay weighed over the band by the
 // window and the loss: the peak's, less the shift the dispersion makes
 // (DispersedAt); its ± the noise's and what the model of the cable leaves
-// out, which grows as the square of the dispersion's size (fitted::
-// TimeDelay); and
-// before the end, where other reflections lie near and their lobes move
-// the peak, the half band's move as well. Otherwise the peak's delay, its
-// ± the noise's and the half band's move.
+// out, which grows as the square of the dispersion's size
+// (fitted::TimeDelay); and before the end, where other reflections lie
+// near and their lobes move the peak, the half band's move as well.
+// Otherwise the peak's delay, its ± the noise's and the half band's move.
 Reflection ReflectionAt(const Spectra& spectra, const Peak& peak, double share)
 {
     const Spectrum& spectrum = spectra.whole;

@@ -42,9 +42,8 @@ struct TimeSettings {
 std::string TimeSettingsProblem(const TimeSettings& settings);
 
 // One reflection: when it came back (round trip, from the near end), how
-// sure that is (95 %: the noise, and how far the delay moves with the part
-// of the band transformed, which the cable's dispersion and loss set), and
-// how large it is: a reflection coefficient (signed in low-pass, a
+// sure that is (95 %: the noise, and what the cable's dispersion leaves in
+// the delay), and how large it is: a reflection coefficient (signed in low-pass, a
 // magnitude in band-pass), the impulse's height there, and before the end
 // of a cable shorted or open the cable's loss to it and back taken out;
 // and the impedance beyond it over that before it that a single step of
