@@ -34,22 +34,35 @@ function keptList(key, whole) {
 
 const entries = () => keptList(STORAGE_KEY, (entry) => entry.id);
 
+// Says why the browser kept less than asked, or nothing with null.
+function sayProblem(words) {
+    $('history-problem').textContent = words ?? '';
+    $('history-problem').hidden = words === null;
+}
+
+// Writes text under key; false, with the problem said, when the browser
+// would not keep it.
+function written(key, text, problem) {
+    try {
+        localStorage.setItem(key, text);
+        return true;
+    } catch {
+        sayProblem(problem);
+        return false;
+    }
+}
+
 // Writes the list; false, with the reason said, when the browser would not
 // keep it.
 function store(list) {
-    try {
-        localStorage.setItem(STORAGE_KEY, JSON.stringify(list));
-        $('history-problem').hidden = true;
-        return true;
-    } catch {
-        $('history-problem').textContent = 'This browser would not keep more: the newest ' +
-            'measurement is not in the list. Save it, or export the list and delete ' +
-            'older ones.';
-        $('history-problem').hidden = false;
-        return false;
-    } finally {
-        show();
+    const kept = written(STORAGE_KEY, JSON.stringify(list), 'This browser would not keep ' +
+        'more: the newest measurement is not in the list. Save it, or export the list and ' +
+        'delete older ones.');
+    if (kept) {
+        sayProblem(null);
     }
+    show();
+    return kept;
 }
 
 // The newest measurement kept whose run a reload or a closed tab cut short
@@ -73,9 +86,7 @@ export function keep(entry) {
         list[at] = entry;
     } else {
         if (list.length >= MOST_KEPT) {
-            $('history-problem').textContent = 'The list holds ' + MOST_KEPT +
-                ' measurements: delete some to keep more.';
-            $('history-problem').hidden = false;
+            sayProblem('The list holds ' + MOST_KEPT + ' measurements: delete some to keep more.');
             return false;
         }
         list.push(entry);
@@ -94,17 +105,12 @@ export function keepSweeps(id, sweeps) {
     if (sweeps.length === 0 || localStorage.getItem(SWEEPS_KEY + id) === text) {
         return true;
     }
-    try {
-        localStorage.setItem(SWEEPS_KEY + id, text);
-        show();
-        return true;
-    } catch {
-        $('history-problem').textContent = 'This browser would not keep the analyzer\'s ' +
-            'sweeps with the measurement: save them from the sweep part, or delete older ' +
-            'measurements.';
-        $('history-problem').hidden = false;
+    if (!written(SWEEPS_KEY + id, text, 'This browser would not keep the analyzer\'s sweeps ' +
+        'with the measurement: save them from the sweep part, or delete older measurements.')) {
         return false;
     }
+    show();
+    return true;
 }
 
 // Removes the entries with these ids, their sweeps with them, and offers

@@ -48,10 +48,11 @@ function againstResonances(resonances) {
     const apart = ns - resonances.ns;
     const agree = Math.abs(apart) <= plusMinus + resonances.plusMinusNs;
     const band = format(resonances.fromMhz, 2) + ' to ' + format(resonances.toMhz, 2) + ' MHz';
-    return ' The resonances give ' + format(resonances.ns, 3) + ' ± ' +
-        format(resonances.plusMinusNs, Math.max(3, spreadDecimals(resonances.plusMinusNs))) +
-        ' ns from ' + band + ', where the far end\'s delay is ' + format(ns, 3) + ' ± ' +
-        format(plusMinus, Math.max(3, spreadDecimals(plusMinus))) + ' ns: ' + (agree ?
+    // To the ns's thousandth, the ± to two figures where it is finer.
+    const spread = (value, spreadNs) => format(value, 3) + ' ± ' +
+        format(spreadNs, Math.max(3, spreadDecimals(spreadNs)));
+    return ' The resonances give ' + spread(resonances.ns, resonances.plusMinusNs) + ' ns from ' +
+        band + ', where the far end\'s delay is ' + spread(ns, plusMinus) + ' ns: ' + (agree ?
         'they agree.' : format(Math.abs(apart), 3) + ' ns apart, more than both may be off. ' +
             'A cable or connector changing along its length does it.');
 }
