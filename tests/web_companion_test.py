@@ -168,6 +168,19 @@ class Companion(unittest.TestCase):
             {"history": "after reload"},
             {"click": '#history-list button[aria-label^="Delete"]'},
             {"history": "after delete"}]}
+        # A browser that will not keep the list (its storage full): the
+        # page says so in words, and the measurement on the screen stands.
+        scenarios["storage full"] = {"beforeLoad": (
+            "const setItem = Storage.prototype.setItem;"
+            "Storage.prototype.setItem = function (key, value) {"
+            "  if (key === 'coaxzo-history') {"
+            "    throw new DOMException('full', 'QuotaExceededError');"
+            "  }"
+            "  return setItem.call(this, key, value);"
+            "};"), "steps": WHOLE + [
+            {"until": "#history-problem", "text": "would not keep more"},
+            {"evaluate": "document.getElementById('history-problem').hidden", "as": "hidden"},
+            {"history": "kept"}, {"panel": "shown"}]}
         # The bench helpers. The finder's readings come from the model's
         # 50 ft of RG-58 class cable near its third resonance.
         to_fn = [{"wait": F0}, {"keys": "20\n"}, {"wait": ENTER}, {"keys": "\n"}, {"wait": FN}]
@@ -424,6 +437,13 @@ class Companion(unittest.TestCase):
         self.assertIn("VF 0.6642", probes["after reload"][0])
         self.assertIn("2.533 dB per 100 ft", probes["after reload"][0])
         self.assertEqual(probes["after delete"], [])
+
+    def test_a_full_storage_is_said_and_the_measurement_stands(self):
+        probes = self.result("storage full")["probes"]
+        self.assertIs(probes["hidden"], False)
+        self.assertEqual(probes["kept"], [])
+        loss = [r for r in probes["shown"]["results"] if r["key"] == "loss"][0]
+        self.assertIn(self.native["floss"], loss["cells"][0])
 
     def test_print_gives_the_report_not_the_console_or_controls(self):
         printed = self.result("whole measurement")["probes"]["printed"]
