@@ -27,8 +27,14 @@ Abcd Times(const Abcd& x, const Abcd& y)
             x[2] * y[1] + x[3] * y[3]};
 }
 
-Abcd Series(Complex z) { return {1.0, z, 0.0, 1.0}; }
-Abcd Shunt(Complex y) { return {1.0, 0.0, y, 1.0}; }
+Abcd Series(Complex z)
+{
+    return {1.0, z, 0.0, 1.0};
+}
+Abcd Shunt(Complex y)
+{
+    return {1.0, 0.0, y, 1.0};
+}
 
 // A lossy line of characteristic impedance zc and length gl (nepers and
 // radians).
@@ -56,7 +62,10 @@ Complex Through(const Scattering& s, Complex g)
     return s.s11 + s.s12 * s.s21 * g / (1.0 - s.s22 * g);
 }
 
-Complex ReflectionOf(Complex z) { return (z - kZ0) / (z + kZ0); }
+Complex ReflectionOf(Complex z)
+{
+    return (z - kZ0) / (z + kZ0);
+}
 
 // A 6 dB pad, 30 cm of 75 ohm line with a little loss at 432 MHz, and an
 // adapter's stray capacitance and lead inductance.
@@ -74,8 +83,8 @@ TEST(OnePortCalibration, GivesEveryLoadBackThroughARealFixture)
     const Scattering fixture = Fixture();
     // The fixture really is in the way: it measures a matched load far from 0.
     ASSERT_GT(std::abs(Through(fixture, 0.0)), 0.05);
-    const auto errors = ErrorsOf(Through(fixture, -1.0), Through(fixture, 1.0),
-                                 Through(fixture, 0.0));
+    const auto errors =
+        ErrorsOf(Through(fixture, -1.0), Through(fixture, 1.0), Through(fixture, 0.0));
     ASSERT_TRUE(errors.has_value());
     const struct {
         const char* name;
@@ -103,8 +112,8 @@ TEST(OnePortCalibration, ThePortsOwnTermsAreTheFixturesScattering)
     // The terms mean what their names say: e00 is the fixture's S11, e11 its
     // S22, e10e01 its S21 S12.
     const Scattering fixture = Fixture();
-    const auto errors = ErrorsOf(Through(fixture, -1.0), Through(fixture, 1.0),
-                                 Through(fixture, 0.0));
+    const auto errors =
+        ErrorsOf(Through(fixture, -1.0), Through(fixture, 1.0), Through(fixture, 0.0));
     ASSERT_TRUE(errors.has_value());
     EXPECT_NEAR(std::abs(errors->directivity - fixture.s11), 0, 1e-12);
     EXPECT_NEAR(std::abs(errors->source_match - fixture.s22), 0, 1e-12);

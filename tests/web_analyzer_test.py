@@ -3,7 +3,9 @@ in place of navigator.serial (injected before the page loads) over the model
 cable of cable_model.py: Connect, the cable swept shorted, open and
 terminated, Type all, and the results equal to those of the same sweeps
 opened as files; each fault said in words with every sweep already taken
-kept; a browser without Web Serial told so in one line.
+kept; a browser without Web Serial told so in one line. A V2, whose stream
+comes through its port's own errors, is calibrated with a short, an open and
+a load first, and gives the same results.
 
 The browser side is tests/web/page_driver.mjs.
 
@@ -34,6 +36,20 @@ def fake(most=101, older=False, faults=None, delay_ms=0):
     return FAKE + "\ncoaxzoFakeAnalyzer.installSerial(%s);\n" % json.dumps(options)
 
 
+def fake_v2(faults=None, v2_most=1024, mid_pass=0):
+    """The played V2 in place, over the same cable, nothing on its port but
+    the cable."""
+    return fake(faults=faults).replace(
+        "installSerial({", "installSerial({\"v2\": true, \"v2Most\": %d, \"midPass\": %d, "
+        % (v2_most, mid_pass))
+
+
+def on_port(standard):
+    """The user puts a standard on the V2's port (None: the cable again)."""
+    return {"evaluate": "(coaxzoFakePort.options.onPort = %s, true)" % json.dumps(standard),
+            "as": "on port " + str(standard)}
+
+
 def far_end(end):
     """The user turns the cable's far end, for the next sweep."""
     return {"evaluate": "(coaxzoFakePort.options.cable.end = %s, true)" % json.dumps(end),
@@ -50,6 +66,11 @@ def swept(box):
     return [{"click": "#analyzer-" + box}, {"until": "#analyzer-said", "text": "Swept " + box},
             {"until": "#sweep-%s-said" % box, "text": "points"}]
 
+
+CALIBRATE = [step for standard in ("short", "open", "load") for step in (
+    on_port(standard), {"click": "#analyzer-standard-" + standard},
+    {"until": "#analyzer-said", "text": "Swept the " + standard})] + [
+    {"until": "#analyzer-said", "text": "Port 1 is calibrated"}, on_port(None)]
 
 THREE = (CONNECT + swept("shorted") + [far_end("open")] + swept("open") + [far_end(50.0)] +
          swept("terminated"))
@@ -110,6 +131,33 @@ class Analyzer(unittest.TestCase):
                  "as": "taken"}]},
             "a larger board": {"beforeLoad": fake(most=401), "steps": THREE + TYPE_ALL},
             "older firmware": {"beforeLoad": fake(older=True), "steps": THREE + TYPE_ALL},
+            # A V2 that sweeps 101 points at once, its first records after
+            # the settings from the middle of a pass: calibrated, then the
+            # three sweeps, then Type all.
+            "a V2": {"beforeLoad": fake_v2(v2_most=101, mid_pass=30), "steps": CONNECT + [
+                {"evaluate": "document.getElementById('analyzer-calibrate').hidden",
+                 "as": "standards hidden"}] + CALIBRATE + THREE[len(CONNECT):] + TYPE_ALL + [
+                {"save": "saved", "button": "#analyzer-save-shorted", "files": 1}]},
+            "V2 not calibrated": {"beforeLoad": fake_v2(), "steps": CONNECT + [
+                on_port("short"), {"click": "#analyzer-standard-short"},
+                {"until": "#analyzer-said", "text": "Still to sweep"}, on_port(None),
+                {"click": "#analyzer-shorted"},
+                {"until": "#analyzer-said", "text": "Calibrate port 1"}, SAID]},
+            # Calibrated over one sweep, then the points changed: the
+            # standards do not hold for the new one.
+            "V2 plan changed": {"beforeLoad": fake_v2(), "steps": CONNECT + CALIBRATE + [
+                {"fill": {"#analyzer-points": "301"}},
+                {"until": "#analyzer-plan", "text": "301 points"},
+                {"click": "#analyzer-shorted"},
+                {"until": "#analyzer-said", "text": "Calibrate port 1"}, SAID]},
+            "V2 unplugged": {"beforeLoad": fake_v2(faults={"unplugAfter": 1800}),
+                             "steps": CONNECT + CALIBRATE + swept("shorted") + [
+                                 far_end("open"), {"click": "#analyzer-open"},
+                                 {"until": "#analyzer-said", "text": "unplugged"}, SAID]},
+            "V2 no forward signal": {"beforeLoad": fake_v2(faults={"noForwardAt": 1800}),
+                                     "steps": CONNECT + CALIBRATE + swept("shorted") + [
+                                         {"click": "#analyzer-open"},
+                                         {"until": "#analyzer-said", "text": "not used"}, SAID]},
             "no Web Serial": {"beforeLoad": "delete Navigator.prototype.serial;", "steps": [
                 {"wait": F0}, {"until": "#analyzer-said", "text": "no Web Serial"},
                 {"evaluate": "document.getElementById('analyzer-connect').hidden",
@@ -222,6 +270,39 @@ class Analyzer(unittest.TestCase):
         for name in ("a larger board", "older firmware"):
             with self.subTest(name):
                 self.assertEqual(self.result(name)["probes"]["end"], base)
+
+    def test_a_v2_calibrated_on_its_port_gives_the_same_results(self):
+        probes = self.result("a V2")["probes"]
+        self.assertFalse(probes["standards hidden"], "a V2 is offered its standards")
+        self.assertEqual(probes["end"], self.result("three sweeps")["probes"]["end"])
+        # Its file holds the cable's own reflection, the port's errors out:
+        # the text shell's file to the quantization of the V2's waves.
+        v2 = self.result("a V2")["probes"]["saved"]["analyzer shorted.s1p"].splitlines()
+        shell = self.saved["saved shorted"]["analyzer shorted.s1p"].splitlines()
+        self.assertIn("corrected by the short, open and load swept on port 1", v2[0])
+        self.assertEqual(len(v2), len(shell))
+        for ours, theirs in zip(v2[2:], shell[2:]):
+            a, b = [float(x) for x in ours.split()], [float(x) for x in theirs.split()]
+            self.assertEqual(a[0], b[0])
+            self.assertAlmostEqual(a[1], b[1], delta=2e-7)
+            self.assertAlmostEqual(a[2], b[2], delta=2e-7)
+
+    def test_a_v2_sweeps_the_cable_only_once_its_port_is_calibrated_for_that_sweep(self):
+        for name, left in (("V2 not calibrated", "the open and the load"),
+                           ("V2 plan changed", "the short, the open and the load")):
+            with self.subTest(name):
+                said, shorted, _, _ = self.result(name)["probes"]["said"]
+                self.assertIn("sweep " + left + " on it", said)
+                self.assertNotIn("points", shorted)
+
+    def test_a_v2_fault_keeps_the_sweeps_already_taken(self):
+        for name, words in (("V2 unplugged", "unplugged"),
+                            ("V2 no forward signal", "no forward signal")):
+            with self.subTest(name):
+                said, shorted, opened, _ = self.result(name)["probes"]["said"]
+                self.assertIn(words, said)
+                self.assertIn("points", shorted, "the shorted sweep already taken")
+                self.assertNotIn("points", opened, "a sweep cut short was used")
 
     def test_without_web_serial_one_line_says_so(self):
         probes = self.result("no Web Serial")["probes"]

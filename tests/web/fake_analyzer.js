@@ -4,7 +4,11 @@
 // know), the 101- or 401-point limit of a scan, "scan" or the older
 // "sweep", "frequencies" and "data 0", and the faults a bench meets: the
 // cable unplugged mid-sweep, a line that is not numbers, an analyzer gone
-// quiet, a sweep that stops short.
+// quiet, a sweep that stops short. And a NanoVNA V2 of the binary protocol,
+// its port seen through errors of its own (a directivity, a source match
+// and a tracking that turn with frequency), as its stream is not
+// calibrated: what is on its port is the cable, or a short, an open or a
+// load as the test puts there.
 //
 // A plain script: in the page (injected before it loads) it can stand in
 // for navigator.serial; in node its shell is driven directly. It lives with
@@ -57,6 +61,160 @@
             z = mul(zc, div(add(load, mul(zc, t)), add(zc, mul(load, t))));
         }
         return div(add(z, [-50, 0]), add(z, [50, 0]));
+    }
+
+    // The V2's port errors at hz: {e00, e11, tracking}, as a short length
+    // of line and a connector with some leakage give them.
+    function portErrors(hz) {
+        const turn = (size, radians) => [size * Math.cos(radians), size * Math.sin(radians)];
+        const t = 2 * Math.PI * hz * 0.6e-9;
+        return {e00: add([0.03, -0.01], turn(0.02, -t)), e11: turn(0.12, -1.7 * t),
+            tracking: turn(0.85, -2 * t)};
+    }
+
+    // What the V2's port measures of a reflection g at hz: e00 + e10e01 g /
+    // (1 - e11 g).
+    function throughPort(hz, g) {
+        const e = portErrors(hz);
+        return add(e.e00, div(mul(e.tracking, g), add([1, 0], mul([-1, 0], mul(e.e11, g)))));
+    }
+
+    // The V2: write(bytes) of its commands, read() the bytes it sends (null
+    // once unplugged). options: {v2Most: points it sweeps at once, midPass:
+    // the index its first records come from after the registers are set,
+    // cable, onPort: 'short' | 'open' | 'load' | undefined for the cable,
+    // faults: {unplugAfter: records sent before it is pulled, quietAfter:
+    // reads of the FIFO answered before it goes quiet, noForwardAt: the
+    // record sent with its forward wave nil}}.
+    function makeV2(options) {
+        const faults = options.faults || {};
+        const out = [];
+        let waiting = null;
+        let unplugged = false;
+        const bytes = [];
+        const registers = new Map();
+        let cursor = 0;
+        let reads = 0;
+        let sent = 0;
+        const wake = () => {
+            if (waiting !== null) {
+                const resume = waiting;
+                waiting = null;
+                resume();
+            }
+        };
+        const send = (chunk) => {
+            if (!unplugged) {
+                out.push(Uint8Array.from(chunk));
+                wake();
+            }
+        };
+        const value = (register, size) => {
+            let v = 0;
+            for (let i = size - 1; i >= 0; i--) {
+                v = v * 256 + (registers.get(register + i) || 0);
+            }
+            return v;
+        };
+        const reflection = (hz) => {
+            const standard = {short: [-1, 0], open: [1, 0], load: [0, 0]}[options.onPort];
+            return standard || s11(options.cable, hz);
+        };
+        // One record of 32 bytes: the forward wave, turning with frequency,
+        // and the reflected one it brings back through the port, as int32.
+        const record = (index) => {
+            const points = Math.min(value(0x20, 2), options.v2Most || 1024);
+            const hz = value(0x00, 8) + index * value(0x10, 8);
+            const fwd = [2e8 * Math.cos(hz / 7e7), 2e8 * Math.sin(hz / 7e7)];
+            const rev = mul(fwd, throughPort(hz, reflection(hz)));
+            const view = new DataView(new ArrayBuffer(32));
+            const nil = faults.noForwardAt === sent;
+            [nil ? 0 : fwd[0], nil ? 0 : fwd[1], rev[0], rev[1], rev[0] / 3, rev[1] / 3].forEach(
+                (v, i) => view.setInt32(4 * i, Math.round(v), true));
+            view.setUint16(24, index, true);
+            cursor = (index + 1) % Math.max(points, 1);
+            return new Uint8Array(view.buffer);
+        };
+        const readFifo = (count) => {
+            reads += 1;
+            if (faults.quietAfter !== undefined && reads > faults.quietAfter) {
+                return;
+            }
+            let chunk = [];
+            for (let i = 0; i < count; i++) {
+                sent += 1;
+                if (faults.unplugAfter !== undefined && sent > faults.unplugAfter) {
+                    send(chunk);
+                    unplugged = true;
+                    wake();
+                    if (options.onUnplug) {
+                        options.onUnplug();
+                    }
+                    return;
+                }
+                chunk.push(...record(cursor));
+                if (chunk.length >= 256) {
+                    send(chunk);
+                    chunk = [];
+                }
+            }
+            send(chunk);
+        };
+        // Commands as bytes come: each taken once all of it has come.
+        const SIZES = {0x00: 1, 0x0d: 1, 0x10: 2, 0x18: 3, 0x20: 3, 0x21: 4, 0x22: 6, 0x23: 10};
+        const parse = () => {
+            while (bytes.length > 0) {
+                const size = SIZES[bytes[0]];
+                if (size === undefined) {
+                    bytes.shift();
+                    continue;
+                }
+                if (bytes.length < size) {
+                    return;
+                }
+                const [op, register, ...data] = bytes.splice(0, size);
+                if (op === 0x0d) {
+                    send([0x32]);
+                } else if (op === 0x10) {
+                    send([registers.get(register) || 0]);
+                } else if (op === 0x18) {
+                    readFifo(data[0]);
+                } else if (op >= 0x20) {
+                    data.forEach((b, i) => registers.set(register + i, b));
+                    // New settings start the sweep over; an emptied FIFO
+                    // holds nothing of the pass before.
+                    cursor = register === 0x30 ? (options.midPass || 0) : 0;
+                }
+            }
+        };
+        return {
+            binary: true,
+            async write(chunk) {
+                if (unplugged) {
+                    throw new Error('The device has been lost.');
+                }
+                bytes.push(...chunk);
+                parse();
+            },
+            async read() {
+                while (out.length === 0 && !unplugged) {
+                    await new Promise((resume) => {
+                        waiting = resume;
+                    });
+                }
+                if (out.length > 0) {
+                    const chunks = out.splice(0);
+                    const joined = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+                    let at = 0;
+                    for (const c of chunks) {
+                        joined.set(c, at);
+                        at += c.length;
+                    }
+                    return joined;
+                }
+                throw new Error('The device has been lost.');
+            },
+        };
     }
 
     // The shell: write(text) as typed at it, read() the next text it sends
@@ -228,30 +386,36 @@
         const port = {
             options,
             opened: 0,
-            getInfo: () => ({usbVendorId: 0x0483, usbProductId: 0x5740}),
+            getInfo: () => (options.v2 ? {usbVendorId: 0x04b4, usbProductId: 0x0008} :
+                {usbVendorId: 0x0483, usbProductId: 0x5740}),
             async open() {
                 if (shell !== null) {
                     throw new DOMException('The port is already open.', 'InvalidStateError');
                 }
                 port.opened += 1;
-                shell = makeShell({...options, onUnplug: () => {
+                // The options stay shared, so that what the test puts on the
+                // V2's port reaches it.
+                const onUnplug = () => {
                     for (const listener of listeners) {
                         listener({target: port});
                     }
-                }});
+                };
+                shell = options.v2 ? makeV2(Object.assign(options, {onUnplug})) :
+                    makeShell({...options, onUnplug});
                 const encoder = new TextEncoder();
                 const decoder = new TextDecoder();
                 port.readable = new ReadableStream({
                     async pull(controller) {
                         try {
-                            controller.enqueue(encoder.encode(await shell.read()));
+                            const got = await shell.read();
+                            controller.enqueue(shell.binary ? got : encoder.encode(got));
                         } catch (error) {
                             controller.error(new DOMException(error.message, 'NetworkError'));
                         }
                     },
                 });
                 port.writable = new WritableStream({
-                    write: (chunk) => shell.write(decoder.decode(chunk)),
+                    write: (chunk) => shell.write(shell.binary ? chunk : decoder.decode(chunk)),
                 });
             },
             async close() {
@@ -262,5 +426,5 @@
         globalThis.coaxzoFakePort = port;
     }
 
-    globalThis.coaxzoFakeAnalyzer = {makeShell, installSerial, s11};
+    globalThis.coaxzoFakeAnalyzer = {makeShell, makeV2, installSerial, s11, throughPort};
 })();

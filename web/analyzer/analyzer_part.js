@@ -2,23 +2,30 @@
 // open and terminated in the resistor, each on its own click with its
 // progress and a Stop. Each whole sweep becomes a Touchstone file, taken
 // into its box as if opened there and offered for download; a fault says
-// what happened and leaves every sweep already taken as it was.
-import {format, timePlan, whenReady} from '../bridge/analysis_bridge.js';
+// what happened and leaves every sweep already taken as it was. A V2,
+// whose stream is not calibrated, first sweeps a short, an open and a load
+// on its port, and the cable's sweeps are corrected by them.
+import {calibrated, format, timePlan, whenReady} from '../bridge/analysis_bridge.js';
 import {download} from '../companion/report.js';
 import {typedNumber} from '../companion/formatting.js';
 import {takeSweep} from '../sweeps/sweep_files.js';
-import {choosePort, hasSerial, linkOver, onUnplugged} from './analyzer_port.js';
+import {choosePort, hasSerial, isV2, linkOver, onUnplugged} from './analyzer_port.js';
 import {identify, mostPoints, Shell, sweepAll, touchstone} from './nanovna_shell.js';
+import {MOST_A_READ, V2} from './nanovna_v2.js';
 
 const $ = (id) => document.getElementById(id);
 const SLOTS = ['shorted', 'open', 'terminated'];
 const WORDS = {shorted: 'shorted at its far end', open: 'open at its far end',
     terminated: 'terminated in the resistor at its far end'};
+// The standards a V2's port is calibrated with, in the order swept.
+const STANDARDS = ['short', 'open', 'load'];
 
 const state = {
     port: null,     // the open port, while connected
     link: null,
-    shell: null,
+    shell: null,    // the shell, or the V2: whatever sweeps a segment
+    v2: false,      // a V2, whose sweeps need the standards
+    standards: {},  // name: {plan, values}, the V2's port as swept
     most: 0,        // points the board scans at once
     board: '',      // what it says it is
     busy: false,    // a sweep under way
@@ -144,14 +151,24 @@ async function connect() {
         return;
     }
     state.port = port;
-    state.link = linkOver(port);
-    state.shell = new Shell(state.link);
+    state.v2 = isV2(port);
+    state.link = linkOver(port, state.v2);
+    state.shell = state.v2 ? new V2(state.link) : new Shell(state.link);
+    state.standards = {};
     try {
-        const {info, version} = await identify(state.shell);
-        state.board = (info.find((line) => /board|nanovna/i.test(line)) || info[0] ||
-            'an analyzer') + (version[0] ? ', firmware ' + version[0] : '');
-        say('Connected: ' + state.board + '. Connect the cable\'s near end to port 1, the ' +
-            'analyzer calibrated at that plane, and sweep it each way below.');
+        if (state.v2) {
+            state.board = await state.shell.identify();
+            say('Connected: ' + state.board + '. It sends its sweeps uncalibrated: put the ' +
+                'short, the open and the load on port 1 in turn and sweep each, then the ' +
+                'cable\'s near end there, and sweep it each way below.');
+        } else {
+            const {info, version} = await identify(state.shell);
+            state.board = (info.find((line) => /board|nanovna/i.test(line)) || info[0] ||
+                'an analyzer') + (version[0] ? ', firmware ' + version[0] : '');
+            say('Connected: ' + state.board + '. Connect the cable\'s near end to port 1, the ' +
+                'analyzer calibrated at that plane, and sweep it each way below.');
+        }
+        $('analyzer-calibrate').hidden = !state.v2;
         $('analyzer-sweep').hidden = false;
         $('analyzer-connect').textContent = 'Connected';
     } catch (error) {
@@ -177,42 +194,101 @@ async function forget(why) {
 function showBusy(busy) {
     $('analyzer-progress').hidden = !busy;
     $('analyzer-stop-sweep').hidden = !busy;
-    for (const name of SLOTS) {
+    for (const name of SLOTS.concat(STANDARDS.map((s) => 'standard-' + s))) {
         $('analyzer-' + name).disabled = busy;
     }
 }
 
-// Sweeps the cable as slot says, into that box.
-async function sweep(slot) {
-    if (state.shell === null || state.busy) {
-        return;
+// The plan as a key: the standards hold only for the sweep they were
+// swept over.
+const planKey = (p) => p.startHz + ' ' + p.stopHz + ' ' + p.points;
+
+// The standards not yet swept over plan p.
+const standardsLeft = (p) => STANDARDS.filter((name) => !state.standards[name] ||
+    state.standards[name].plan !== planKey(p));
+
+// Standards named as a list: "the short, the open and the load".
+const listed = (names) => 'the ' + names.join(', the ').replace(/, the (\w+)$/, ' and the $1');
+
+// Pairs re, im of points.
+const pairs = (points) => points.flatMap((point) => [point.re, point.im]);
+
+// A V2's sweep with its port's errors taken out by the standards; throws,
+// in words, where they cannot correct it.
+function corrected(points) {
+    const [s, o, l] = STANDARDS.map((name) => state.standards[name].values);
+    const out = calibrated(s, o, l, pairs(points));
+    if (out.failedAt) {
+        throw new Error('The standards cannot correct point ' + out.failedAt + ' (the short and ' +
+            'the open swept alike there?): sweep them again.');
     }
+    return points.map((point, i) => ({hz: point.hz, re: out.reflections[2 * i],
+        im: out.reflections[2 * i + 1]}));
+}
+
+// Sweeps what is on the analyzer's port, by plan p, with its progress.
+function sweptNow(p) {
+    return sweepAll(state.shell, p, state.most, (done, of) => {
+        $('analyzer-progress').value = done / of;
+    }, () => state.stopAsked);
+}
+
+// Sweeps a V2's standard, kept for the plan it was swept over.
+function sweepStandard(name) {
     const p = plan();
-    if (p.why) {
-        say(p.why, true);
+    run(p, 'Sweeping the ' + name + ' on port 1…', async () => {
+        state.standards[name] = {plan: planKey(p), values: pairs(await sweptNow(p))};
+        const left = standardsLeft(p);
+        say('Swept the ' + name + ' on port 1. ' + (left.length > 0 ? 'Still to sweep: ' +
+            listed(left) + '.' : 'Port 1 is calibrated for this sweep: connect the ' +
+            'cable\'s near end there and sweep it each way below.'));
+    });
+}
+
+// Sweeps the cable as slot says, into that box.
+function sweep(slot) {
+    const p = plan();
+    const name = SLOTS[slot];
+    if (state.v2 && !p.why && standardsLeft(p).length > 0) {
+        say('Calibrate port 1 for this sweep first: sweep ' + listed(standardsLeft(p)) + ' on it.',
+            true);
         return;
     }
-    const name = SLOTS[slot];
-    state.busy = true;
-    state.stopAsked = false;
-    showBusy(true);
-    $('analyzer-progress').value = 0;
-    say('Sweeping the cable ' + name + '…');
-    try {
-        if (state.most === 0) {
-            state.most = await mostPoints(state.shell, p.startHz, (p.stopHz - p.startHz) /
-                (p.points - 1));
-        }
-        const points = await sweepAll(state.shell, p, state.most, (done, of) => {
-            $('analyzer-progress').value = done / of;
-        }, () => state.stopAsked);
+    run(p, 'Sweeping the cable ' + name + '…', async () => {
+        const swept = await sweptNow(p);
+        const points = state.v2 ? corrected(swept) : swept;
         const file = 'analyzer ' + name + '.s1p';
         const text = touchstone(points, 'Swept by coaxzo from ' + state.board + ': the cable ' +
-            WORDS[name]);
+            WORDS[name] + (state.v2 ? ', corrected by the short, open and load swept on port 1' :
+            ''));
         takeSweep(slot, file, text);
         $('analyzer-save-' + name).hidden = false;
         $('analyzer-save-' + name).onclick = () => download(file, text, 'text/plain');
         say('Swept ' + name + ': ' + points.length + ' points, taken into its box below.');
+    });
+}
+
+// Runs one sweep by plan p, saying doing first: its progress and Stop
+// shown meanwhile, and any fault said, the port let go where it is gone.
+async function run(p, doing, work) {
+    if (state.shell === null || state.busy) {
+        return;
+    }
+    if (p.why) {
+        say(p.why, true);
+        return;
+    }
+    state.busy = true;
+    state.stopAsked = false;
+    showBusy(true);
+    $('analyzer-progress').value = 0;
+    say(doing);
+    try {
+        if (state.most === 0) {
+            state.most = state.v2 ? MOST_A_READ : await mostPoints(state.shell, p.startHz,
+                (p.stopHz - p.startHz) / (p.points - 1));
+        }
+        await work();
     } catch (error) {
         if (state.stopAsked) {
             say(error.message, true);
@@ -241,6 +317,9 @@ export function start(f0) {
     SLOTS.forEach((name, slot) => {
         $('analyzer-' + name).addEventListener('click', () => sweep(slot));
     });
+    for (const name of STANDARDS) {
+        $('analyzer-standard-' + name).addEventListener('click', () => sweepStandard(name));
+    }
     $('analyzer-stop-sweep').addEventListener('click', () => {
         state.stopAsked = true;
     });

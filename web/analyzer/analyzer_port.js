@@ -1,16 +1,27 @@
-// The analyzer's USB serial port, by Web Serial, as a link the shell reads
-// and writes: text each way, one read outstanding at a time, so that a
-// read a timeout gave up on hands its text to the next.
+// The analyzer's USB serial port, by Web Serial, as a link the shell or
+// the V2's protocol reads and writes: text each way for the shell, bytes
+// for the V2; one read outstanding at a time, so that a read a timeout
+// gave up on hands what it brings to the next.
+import {V2_PORT} from './nanovna_v2.js';
 
-// NanoVNA-class boards enumerate as an STM32's virtual serial port.
-const FILTERS = [{usbVendorId: 0x0483, usbProductId: 0x5740}];
+// NanoVNA-class boards enumerate as an STM32's virtual serial port, the
+// V2 family as a Cypress one.
+const SHELL_PORT = {usbVendorId: 0x0483, usbProductId: 0x5740};
+const FILTERS = [SHELL_PORT, V2_PORT];
+
+// True for a port of the V2 family, which speaks its binary protocol.
+export function isV2(port) {
+    const info = port.getInfo ? port.getInfo() : {};
+    return info.usbVendorId === V2_PORT.usbVendorId && info.usbProductId === V2_PORT.usbProductId;
+}
 
 // True where the browser can reach a serial port.
 export const hasSerial = () => typeof navigator !== 'undefined' && 'serial' in navigator;
 
-// A link over an open port: read() gives the next text, or null once the
-// port has ended; write(text) sends it; close() lets the port go.
-export function linkOver(port) {
+// A link over an open port: read() gives the next text (the next bytes
+// when binary), or null once the port has ended; write(text or bytes)
+// sends it; close() lets the port go.
+export function linkOver(port, binary = false) {
     const reader = port.readable.getReader();
     const writer = port.writable.getWriter();
     const decoder = new TextDecoder();
@@ -21,7 +32,7 @@ export function linkOver(port) {
             if (pending === null) {
                 pending = reader.read().then(({value, done}) => {
                     pending = null;
-                    return done ? null : decoder.decode(value, {stream: true});
+                    return done ? null : (binary ? value : decoder.decode(value, {stream: true}));
                 }, (error) => {
                     pending = null;
                     throw new Error('The analyzer was unplugged or its connection lost (' +
@@ -30,7 +41,7 @@ export function linkOver(port) {
             }
             return pending;
         },
-        write: (text) => writer.write(encoder.encode(text)),
+        write: (data) => writer.write(typeof data === 'string' ? encoder.encode(data) : data),
         async close() {
             for (const release of [() => reader.cancel(), () => writer.close()]) {
                 try {

@@ -24,6 +24,15 @@ export class Shell {
         this.link = link;
         this.replyMs = replyMs;
         this.pending = '';
+        // Firmware without scan is met once, then swept the older way.
+        this.useScan = true;
+    }
+
+    // A segment's points {hz, re, im}.
+    async sweep(segment) {
+        const got = await sweepSegment(this, segment, this.useScan);
+        this.useScan = got.usedScan;
+        return got.points;
     }
 
     // Sends a command and gives its reply's lines, the echo and the
@@ -164,21 +173,19 @@ export async function mostPoints(shell, startHz, stepHz) {
     }
 }
 
-// A whole sweep, segment by segment: progress(done, of) after each; stop()
-// true ends it early, which throws, as does any fault: a sweep cut short is
-// never handed back as if whole.
-export async function sweepAll(shell, plan, most, progress = () => {}, stop = () => false) {
+// A whole sweep, segment by segment, by any analyzer that sweeps one (the
+// shell, or a V2): progress(done, of) after each; stop() true ends it
+// early, which throws, as does any fault: a sweep cut short is never
+// handed back as if whole.
+export async function sweepAll(analyzer, plan, most, progress = () => {}, stop = () => false) {
     const parts = segments(plan.startHz, plan.stopHz, plan.points, most);
     const points = [];
-    let useScan = true;
     for (const [i, segment] of parts.entries()) {
         if (stop()) {
             throw new Error('The sweep was stopped after ' + points.length + ' of ' +
                 plan.points + ' points; it is not used.');
         }
-        const got = await sweepSegment(shell, segment, useScan);
-        useScan = got.usedScan;
-        points.push(...got.points);
+        points.push(...await analyzer.sweep(segment));
         progress(i + 1, parts.length);
     }
     return points;

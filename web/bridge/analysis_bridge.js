@@ -408,6 +408,21 @@ export const timeCurve = (points = 2 ** 31 - 1) => laidOutColumns('time_curve',
 export const timeOver = (fromMhz, toMhz) => sweepRows('time_over',
     module._coaxzo_sweep_time_over(fromMhz, toMhz))[0];
 
+// An analyzer's sweep with its port's own errors taken out, by the short,
+// the open and the load swept there at the same frequencies: each sweep a
+// list of re, im pairs. Gives {reflections} the same way, or {failedAt},
+// the first point (from 1) that the standards could not correct.
+export function calibrated(shortSwept, openSwept, loadSwept, measured) {
+    const points = measured.length / 2;
+    const at = module._coaxzo_calibration_room(points) / 8;
+    [shortSwept, openSwept, loadSwept, measured].forEach((sweep, k) => {
+        module.HEAPF64.set(sweep, at + 2 * points * k);
+    });
+    const failedAt = module._coaxzo_calibrate(points);
+    return failedAt > 0 ? {failedAt} : {reflections: Array.from(module.HEAPF64.subarray(
+        at + 6 * points, at + 8 * points))};
+}
+
 // What a sweep from firstHz to lastHz in points points will show in time,
 // at a velocity factor of velf: {lowPass, resolutionFeet, rangeFeet, ...}.
 export const timePlan = (firstHz, lastHz, points, beta, velf) => sweepRows('time_plan',

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/one_port_calibration.h"
 #include "analysis/sweep_analysis.h"
 #include "analysis/time_response.h"
 #include "analysis/touchstone.h"
@@ -46,6 +49,9 @@ std::size_t time_fault_count = 0;
 std::string time_error;
 TimeResponse last_time;
 std::vector<double> time_curve;
+// An analyzer's uncalibrated sweep and its port's standards, as the page
+// writes them for coaxzo_calibrate.
+std::vector<double> calibration;
 
 bool ValidSlot(int slot)
 {
@@ -429,6 +435,38 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_time_plan(double first_hz, double last
             plan.range_feet};
     row_count = 1;
     return rows.data();
+}
+
+// Room for four sweeps of points points each, as re, im pairs: the short,
+// the open and the load swept on the analyzer's port, then the sweep to
+// correct, all at the same frequencies.
+EMSCRIPTEN_KEEPALIVE double* coaxzo_calibration_room(int points)
+{
+    calibration.assign(8 * static_cast<std::size_t>(std::max(points, 0)), 0.0);
+    return calibration.data();
+}
+
+// Takes the port's own errors out of the fourth sweep, in place: 0, or
+// the first point (from 1) where the standards fix nothing or the reading
+// cannot be corrected, the sweep then left unused.
+EMSCRIPTEN_KEEPALIVE int coaxzo_calibrate(int points)
+{
+    const std::size_t n = calibration.size() / 8;
+    if (points < 0 || static_cast<std::size_t>(points) != n)
+        return 1;
+    const auto at = [](std::size_t i) {
+        return std::complex<double>(calibration[i], calibration[i + 1]);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = 2 * k;
+        const auto port = ErrorsOf(at(i), at(2 * n + i), at(4 * n + i));
+        const auto corrected = port ? Corrected(*port, at(6 * n + i)) : std::nullopt;
+        if (!corrected)
+            return static_cast<int>(k + 1);
+        calibration[6 * n + i] = corrected->real();
+        calibration[6 * n + i + 1] = corrected->imag();
+    }
+    return 0;
 }
 
 }  // extern "C"

@@ -17,6 +17,7 @@ import {execFileSync} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join} from 'node:path';
+import {Script} from 'node:vm';
 import {fileURLToPath} from 'node:url';
 import {deflateSync} from 'node:zlib';
 
@@ -33,11 +34,26 @@ function scriptText(text) {
     return text.replace(/<\/script/gi, '<\\/script').replace(/<!--/g, '<\\!--');
 }
 
-// The page's own script without its comment lines (a fifth of it), the
-// line naming each module kept, and without each line's indent (an eighth
-// of what is left): the sources keep both for their readers. An indent is
-// only safe to take away where no string runs on over a line, so a
-// template literal or a line continued by a backslash stops the build.
+// A comment at a line's end, after two spaces, where the code before it
+// holds no string left open (its quotes paired, escapes aside): taken away.
+// Should one still have been inside a string or a pattern, the script no
+// longer parses, which the build checks.
+function withoutEndComment(line) {
+    const at = line.indexOf('  // ');
+    if (at < 0) {
+        return line;
+    }
+    const before = line.slice(0, at).replace(/\\./g, '');
+    const paired = (quote) => before.split(quote).length % 2 === 1;
+    return paired("'") && paired('"') && !before.includes('/') ? line.slice(0, at) : line;
+}
+
+// The page's own script without its comment lines (a fifth of it) and the
+// comments at lines' ends, the line naming each module kept, and without
+// each line's indent (an eighth of what is left): the sources keep all
+// three for their readers. An indent is only safe to take away where no
+// string runs on over a line, so a template literal or a line continued by
+// a backslash stops the build, as does a script that no longer parses.
 function withoutCommentLines(text) {
     const lines = text.split('\n');
     const unsafe = lines.findIndex((line) => line.includes('`') || /\\$/.test(line));
@@ -45,8 +61,11 @@ function withoutCommentLines(text) {
         throw new Error('the page\'s script has a string that may run over a line: ' +
             lines[unsafe].trim());
     }
-    return lines.filter((line) => !/^\s*\/\//.test(line) || /^\/\/ [\w./-]+\.js$/.test(line))
-        .map((line) => line.trimStart()).filter((line) => line !== '').join('\n');
+    const bare = lines.filter((line) => !/^\s*\/\//.test(line) ||
+        /^\/\/ [\w./-]+\.js$/.test(line)).map((line) => withoutEndComment(line).trimStart())
+        .filter((line) => line !== '').join('\n');
+    new Script('(function () {\n' + bare + '\n})();');
+    return bare;
 }
 
 // A style sheet without its comments, indents and empty lines, which no
@@ -54,12 +73,20 @@ function withoutCommentLines(text) {
 const bareStyle = (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n')
     .map((line) => line.trim()).filter((line) => line !== '').join('\n');
 
+// The terminal's style sheet bare, its licence (its first comment) kept
+// whole.
+function licensedStyle(text) {
+    const end = text.indexOf('*/') + 2;
+    return text.slice(0, end) + '\n' + bareStyle(text.slice(end));
+}
+
 function styleText(text) {
     return text.replace(/<\/style/gi, '<\\/style');
 }
 
 const parts = {
-    'xterm.css': styleText(readFileSync(join(xtermDir, 'css', 'xterm.css'), 'utf8')),
+    'xterm.css': styleText(licensedStyle(readFileSync(join(xtermDir, 'css', 'xterm.css'),
+        'utf8'))),
     'page.css': styleText(bareStyle(readFileSync(join(here, 'page.css'), 'utf8'))),
     'xterm.js': scriptText(readFileSync(join(xtermDir, 'lib', 'xterm.js'), 'utf8')
         .replace(/\/\/# sourceMappingURL=\S+\s*$/, '')),
