@@ -158,6 +158,24 @@ class Analyzer(unittest.TestCase):
                                      "steps": CONNECT + CALIBRATE + swept("shorted") + [
                                          {"click": "#analyzer-open"},
                                          {"until": "#analyzer-said", "text": "not used"}, SAID]},
+            # A browser that keeps the list but not the sweeps with it: said
+            # in words; the measurement is kept, the sweeps stay in their
+            # boxes to be saved from there.
+            "sweeps not kept": {"beforeLoad": fake() + (
+                "const setItem = Storage.prototype.setItem;"
+                "Storage.prototype.setItem = function (key, value) {"
+                "  if (key.startsWith('coaxzo-sweeps-')) {"
+                "    throw new DOMException('full', 'QuotaExceededError');"
+                "  }"
+                "  return setItem.call(this, key, value);"
+                "};"), "steps": THREE + TYPE_ALL + [
+                {"until": "#history-problem", "text": "would not keep the analyzer's sweeps"},
+                {"evaluate": "document.getElementById('history-problem').hidden",
+                 "as": "hidden"},
+                {"history": "kept"},
+                {"evaluate": "Array.from(document.querySelectorAll('#history-list "
+                             "li:first-child button'), (b) => b.textContent)", "as": "buttons"},
+                SAID]},
             "no Web Serial": {"beforeLoad": "delete Navigator.prototype.serial;", "steps": [
                 {"wait": F0}, {"until": "#analyzer-said", "text": "no Web Serial"},
                 {"evaluate": "document.getElementById('analyzer-connect').hidden",
@@ -303,6 +321,17 @@ class Analyzer(unittest.TestCase):
                 self.assertIn(words, said)
                 self.assertIn("points", shorted, "the shorted sweep already taken")
                 self.assertNotIn("points", opened, "a sweep cut short was used")
+
+    def test_sweeps_the_browser_would_not_keep_are_said_and_stay_in_their_boxes(self):
+        probes = self.result("sweeps not kept")["probes"]
+        self.assertFalse(probes["hidden"], "the words are shown")
+        # Newest first: this measurement, whole (the browser's profile holds
+        # the other scenarios' too).
+        self.assertIn("dB per 100 ft", probes["kept"][0], "the measurement itself is kept")
+        self.assertFalse([b for b in probes["buttons"] if "sweep" in b], probes["buttons"])
+        _, shorted, opened, terminated = probes["said"]
+        for said in (shorted, opened, terminated):
+            self.assertIn("points", said)
 
     def test_without_web_serial_one_line_says_so(self):
         probes = self.result("no Web Serial")["probes"]

@@ -249,7 +249,7 @@ function sweepStandard(name) {
 function sweep(slot) {
     const p = plan();
     const name = SLOTS[slot];
-    if (state.v2 && !p.why && standardsLeft(p).length > 0) {
+    if (state.v2 && state.shell !== null && !p.why && standardsLeft(p).length > 0) {
         say('Calibrate port 1 for this sweep first: sweep ' + listed(standardsLeft(p)) + ' on it.',
             true);
         return;
