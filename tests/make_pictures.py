@@ -1,7 +1,7 @@
 """The README's and docs/page.md's pictures, made anew from the current page:
 the companion's browser test takes them (the worked example on a desktop
 and a phone held upright, the helpers, the sweep files' part on both, the
-analyzer on USB and the cable in time) in
+analyzer on USB, a V2 calibrated on its port, and the cable in time) in
 the build folder, and this copies them into docs/, each with the figures
 its page showed written into it (a PNG text chunk), so that the companion's
 test can tell a picture that no longer shows today's page.
@@ -22,7 +22,8 @@ PICTURES = {"screenshot-desktop.png": "web_desktop.png", "screenshot-phone.png":
             "screenshot-phone-results.png": "web_phone_results.png",
             "screenshot-helpers.png": "web_helpers.png", "screenshot-sweeps.png": "web_sweeps.png",
             "screenshot-sweeps-phone.png": "web_sweeps_phone.png",
-            "screenshot-analyzer.png": "web_analyzer.png", "screenshot-time.png": "web_time.png"}
+            "screenshot-analyzer.png": "web_analyzer.png",
+            "screenshot-analyzer-v2.png": "web_analyzer_v2.png", "screenshot-time.png": "web_time.png"}
 KEYWORD = b"coaxzo figures"
 
 

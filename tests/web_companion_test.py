@@ -122,6 +122,13 @@ def picture_scenarios():
             web_analyzer_test.swept("open") + [web_analyzer_test.far_end(50.0)] +
             web_analyzer_test.swept("terminated") + [
                 {"screenshot": str(shots / "screenshot-analyzer.png"), "element": "#analyzer"}])},
+        # A V2: its port calibrated with the short, the open and the load,
+        # then the cable swept shorted.
+        "the V2": {"beforeLoad": web_analyzer_test.fake_v2(), "steps": (
+            [{"wait": F0}] + web_analyzer_test.CONNECT[3:] + web_analyzer_test.CALIBRATE +
+            web_analyzer_test.swept("shorted") + [
+                {"screenshot": str(shots / "screenshot-analyzer-v2.png"),
+                 "element": "#analyzer"}])},
         "in time": [
             {"wait": F0}, {"upload": {"#sweep-shorted": str(spliced)}},
             {"until": "#sweep-shorted-said", "text": "points"},
@@ -674,7 +681,8 @@ class Companion(unittest.TestCase):
 
     def test_screenshots_were_taken(self):
         for name in ("screenshots, desktop", "screenshots, phone", "from the sweeps",
-                     "from the sweeps, phone") + (() if SLOWED else ("the analyzer", "in time")):
+                     "from the sweeps, phone") + (() if SLOWED else ("the analyzer", "the V2",
+                                                                     "in time")):
             self.assertIsNone(self.page[name].get("error"), name)
         # Each a picture made by this run, of the window or the element.
         shots = pathlib.Path(PAGE).resolve().parent
@@ -683,6 +691,7 @@ class Companion(unittest.TestCase):
                             ("screenshot-phone-results.png", None),
                             ("screenshot-sweeps.png", None), ("screenshot-sweeps-phone.png", None)
                             ) + (() if SLOWED else (("screenshot-analyzer.png", None),
+                                                    ("screenshot-analyzer-v2.png", None),
                                                     ("screenshot-time.png", None))):
             with self.subTest(name):
                 path = shots / name
