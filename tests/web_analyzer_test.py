@@ -84,6 +84,10 @@ PLAN = ("['analyzer-start', 'analyzer-stop', 'analyzer-points', 'analyzer-plan']
         ".map((id) => document.getElementById(id).value || "
         "document.getElementById(id).textContent)")
 
+# Whether the V2's standards are on the screen.
+STANDARDS_SHOWN = {"evaluate": "document.getElementById('analyzer-standard-short')"
+                               ".getClientRects().length > 0", "as": "standards shown"}
+
 SAID = {"evaluate": "['analyzer-said', 'sweep-shorted-said', 'sweep-open-said', "
                     "'sweep-terminated-said'].map((id) => document.getElementById(id)"
                     ".textContent)", "as": "said"}
@@ -96,7 +100,7 @@ class Analyzer(unittest.TestCase):
         saves = [{"save": "saved " + box, "button": "#analyzer-save-" + box, "files": i + 1}
                  for i, box in enumerate(("shorted", "open", "terminated"))]
         scenarios = {
-            "three sweeps": {"beforeLoad": fake(), "steps": THREE + [
+            "three sweeps": {"beforeLoad": fake(), "steps": THREE + [STANDARDS_SHOWN,
                 {"until": "#time-end", "text": "The far end"},
                 {"evaluate": "['analyzer-plan', 'time-said'].map((id) => document"
                              ".getElementById(id).textContent)", "as": "in time"}] + TYPE_ALL +
@@ -135,8 +139,7 @@ class Analyzer(unittest.TestCase):
             # the settings from the middle of a pass: calibrated, then the
             # three sweeps, then Type all.
             "a V2": {"beforeLoad": fake_v2(v2_most=101, mid_pass=30), "steps": CONNECT + [
-                {"evaluate": "document.getElementById('analyzer-calibrate').hidden",
-                 "as": "standards hidden"}] + CALIBRATE + THREE[len(CONNECT):] + TYPE_ALL + [
+                STANDARDS_SHOWN] + CALIBRATE + THREE[len(CONNECT):] + TYPE_ALL + [
                 {"save": "saved", "button": "#analyzer-save-shorted", "files": 1}]},
             "V2 not calibrated": {"beforeLoad": fake_v2(), "steps": CONNECT + [
                 on_port("short"), {"click": "#analyzer-standard-short"},
@@ -253,6 +256,8 @@ class Analyzer(unittest.TestCase):
         said = self.result("three sweeps")["probes"]["in time"]
         self.assertIn("low-pass (it starts one step above zero)", said[0])
         self.assertIn("Low-pass", said[1])
+        self.assertFalse(self.result("three sweeps")["probes"]["standards shown"],
+                         "an analyzer that calibrates itself is offered a V2's standards")
 
     def test_the_sweeps_are_kept_with_the_measurement_in_history(self):
         probes = self.result("kept in history")["probes"]
@@ -291,7 +296,7 @@ class Analyzer(unittest.TestCase):
 
     def test_a_v2_calibrated_on_its_port_gives_the_same_results(self):
         probes = self.result("a V2")["probes"]
-        self.assertFalse(probes["standards hidden"], "a V2 is offered its standards")
+        self.assertTrue(probes["standards shown"], "a V2 is offered its standards")
         self.assertEqual(probes["end"], self.result("three sweeps")["probes"]["end"])
         # Its file holds the cable's own reflection, the port's errors out:
         # the text shell's file to the quantization of the V2's waves.

@@ -122,11 +122,10 @@ def picture_scenarios():
             web_analyzer_test.swept("open") + [web_analyzer_test.far_end(50.0)] +
             web_analyzer_test.swept("terminated") + [
                 {"screenshot": str(shots / "screenshot-analyzer.png"), "element": "#analyzer"}])},
-        # A V2: its port calibrated with the short, the open and the load,
-        # then the cable swept shorted.
+        # A V2, its port just calibrated with the short, the open and the
+        # load.
         "the V2": {"beforeLoad": web_analyzer_test.fake_v2(), "steps": (
-            [{"wait": F0}] + web_analyzer_test.CONNECT[3:] + web_analyzer_test.CALIBRATE +
-            web_analyzer_test.swept("shorted") + [
+            [{"wait": F0}] + web_analyzer_test.CONNECT[3:] + web_analyzer_test.CALIBRATE + [
                 {"screenshot": str(shots / "screenshot-analyzer-v2.png"),
                  "element": "#analyzer"}])},
         "in time": [
