@@ -318,15 +318,6 @@ class Analyzer(unittest.TestCase):
                 self.assertIn("sweep " + left + " on it", said)
                 self.assertNotIn("points", shorted)
 
-    def test_a_v2_fault_keeps_the_sweeps_already_taken(self):
-        for name, words in (("V2 unplugged", "unplugged"),
-                            ("V2 no forward signal", "no forward signal")):
-            with self.subTest(name):
-                said, shorted, opened, _ = self.result(name)["probes"]["said"]
-                self.assertIn(words, said)
-                self.assertIn("points", shorted, "the shorted sweep already taken")
-                self.assertNotIn("points", opened, "a sweep cut short was used")
-
     def test_sweeps_the_browser_would_not_keep_are_said_and_stay_in_their_boxes(self):
         probes = self.result("sweeps not kept")["probes"]
         self.assertFalse(probes["hidden"], "the words are shown")
@@ -344,9 +335,10 @@ class Analyzer(unittest.TestCase):
 
     def test_each_fault_is_said_and_keeps_the_sweeps_already_taken(self):
         for name, words in (("unplugged", "unplugged"), ("not a number", "overflow!"),
-                            ("gone quiet", "did not answer")):
+                            ("gone quiet", "did not answer"), ("V2 unplugged", "unplugged"),
+                            ("V2 no forward signal", "no forward signal")):
             with self.subTest(name):
-                said, shorted, opened, terminated = self.result(name)["probes"]["said"]
+                said, shorted, opened, _ = self.result(name)["probes"]["said"]
                 self.assertIn(words, said)
                 self.assertIn("points", shorted, "the shorted sweep already taken")
                 self.assertNotIn("points", opened, "a sweep cut short was used")
