@@ -190,7 +190,10 @@ class Analyzer(unittest.TestCase):
                               far_end("open"), {"click": "#analyzer-open"},
                               {"until": "#analyzer-said", "text": "unplugged"}, SAID,
                               {"click": "#console"}, {"keys": "\n"},
-                              {"wait": "Enter that frequency"}]},
+                              {"wait": "Enter that frequency"},
+                              # A sweep asked for with nothing connected.
+                              {"click": "#analyzer-open"},
+                              {"until": "#analyzer-said", "text": "Connect the analyzer"}]},
             "not a number": {"beforeLoad": fake(faults={"garbageAt": 450}),
                              "steps": CONNECT + swept("shorted") + [
                                  {"click": "#analyzer-open"},

@@ -271,7 +271,11 @@ function sweep(slot) {
 // Runs one sweep by plan p, saying doing first: its progress and Stop
 // shown meanwhile, and any fault said, the port let go where it is gone.
 async function run(p, doing, work) {
-    if (state.shell === null || state.busy) {
+    if (state.shell === null) {
+        say('Connect the analyzer first: it was let go, and every sweep taken is kept.', true);
+        return;
+    }
+    if (state.busy) {
         return;
     }
     if (p.why) {
