@@ -205,9 +205,14 @@ class Analyzer(unittest.TestCase):
             "short": {"beforeLoad": fake(faults={"shortBy": 1}), "steps": CONNECT[:-1] + [
                 {"click": "#analyzer-shorted"}, {"until": "#analyzer-said", "text": "stopped"},
                 SAID]},
+            # The bar shown and moving as segments come in, then Stop.
             "stopped": {"beforeLoad": fake(delay_ms=40), "steps": CONNECT + [
                 {"click": "#analyzer-shorted"},
                 {"until": "#analyzer-said", "text": "Sweeping"},
+                {"untilTrue": "document.getElementById('analyzer-progress').value > 0"},
+                {"evaluate": "[document.getElementById('analyzer-progress').value, document"
+                             ".getElementById('analyzer-progress').getClientRects().length > 0]",
+                 "as": "progress"},
                 {"click": "#analyzer-stop-sweep"},
                 {"until": "#analyzer-said", "text": "was stopped"}, SAID]},
             "connect twice": {"beforeLoad": fake(), "steps": CONNECT + [
@@ -350,6 +355,9 @@ class Analyzer(unittest.TestCase):
         self.assertNotIn("points", shorted)
 
     def test_stop_ends_a_sweep_without_using_it(self):
+        value, shown = self.result("stopped")["probes"]["progress"]
+        self.assertTrue(shown, "the progress bar is on the screen")
+        self.assertLess(value, 1, "the sweep was still under way")
         said, shorted, _, _ = self.result("stopped")["probes"]["said"]
         self.assertIn("it is not used", said)
         self.assertNotIn("points", shorted)

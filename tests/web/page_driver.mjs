@@ -44,6 +44,7 @@
 //         {"releasePage": true}   start the page's scripts (after "holdPage")
 //         {"release": true}       start the analysis (after "hold")
 //         {"until": "#id", "text": ...}  until an element shows the text
+//         {"untilTrue": "expression"}  until it holds (a bar that moves)
 //         {"evaluate": "expression", "as": name}  its value now
 //         {"scheme": "dark"}      the browser's colour scheme
 //   scenario: {"name": ..., "steps": [...], "viewport": {...}, "url": ...,
@@ -411,6 +412,7 @@ const STEPS = {
                 element.textContent.trim() !== '');
         }, {timeout: PATIENCE}, step.until, step.text || '');
     },
+    untilTrue: ({page}, step) => page.waitForFunction(step.untilTrue, {timeout: PATIENCE}),
     idle: ({page}) => page.waitForFunction(() => window.coaxzo.waiting === true,
         {timeout: PATIENCE}),
     offline: ({page}) => page.setOfflineMode(true),
