@@ -205,8 +205,9 @@ class Analyzer(unittest.TestCase):
             "short": {"beforeLoad": fake(faults={"shortBy": 1}), "steps": CONNECT[:-1] + [
                 {"click": "#analyzer-shorted"}, {"until": "#analyzer-said", "text": "stopped"},
                 SAID]},
-            # The bar shown and moving as segments come in, then Stop.
-            "stopped": {"beforeLoad": fake(delay_ms=40), "steps": CONNECT + [
+            # The bar shown and moving as segments come in; Stop while the
+            # analyzer holds its third segment back, then let it go on.
+            "stopped": {"beforeLoad": fake(faults={"holdAfter": 202}), "steps": CONNECT + [
                 {"click": "#analyzer-shorted"},
                 {"until": "#analyzer-said", "text": "Sweeping"},
                 {"untilTrue": "document.getElementById('analyzer-progress').value > 0"},
@@ -214,6 +215,8 @@ class Analyzer(unittest.TestCase):
                              ".getElementById('analyzer-progress').getClientRects().length > 0]",
                  "as": "progress"},
                 {"click": "#analyzer-stop-sweep"},
+                {"evaluate": "(delete coaxzoFakePort.options.faults.holdAfter, true)",
+                 "as": "let go"},
                 {"until": "#analyzer-said", "text": "was stopped"}, SAID]},
             "connect twice": {"beforeLoad": fake(), "steps": CONNECT + [
                 {"click": "#analyzer-connect"},

@@ -203,7 +203,11 @@ class SweepFiles(unittest.TestCase):
             {"evaluate": "document.getElementById('time-readout').textContent", "as": "readout"},
             {"fill": {"#time-threshold": "abc"}},
             {"until": "#time-threshold-why", "text": "Still using"}, {"evaluate": (
-                "document.getElementById('time-threshold-why').textContent"), "as": "refused"}]
+                "document.getElementById('time-threshold-why').textContent"), "as": "refused"},
+            # Another cable's sweep in the same box, every box as it was:
+            # seen in time anew.
+            {"upload": {"#sweep-shorted": short}}, {"until": "#time-said", "text": "Band-pass"},
+            dict(time_texts, **{"as": "another sweep"})]
         # An analyzer's long sweep: 10,001 points from one step to 250 MHz,
         # with its noise; each window; then the findings kept with the
         # measurement once an answer is typed, as its report in the list.
@@ -309,6 +313,12 @@ class SweepFiles(unittest.TestCase):
         self.assertIn("loss to it and back", faults_said)
         self.assertRegex(probes["readout"], r"^[\d.]+ ft: impulse -?[\d.]+, step -?[\d.]+$")
         self.assertIn("above 0 and below 1", probes["refused"])
+        # The example's 50 ft of RG-58 class cable, band-pass (no sign):
+        # half the delay, no splice, the resonances agreeing.
+        _, end, _, faults = probes["another sweep"]
+        self.assertRegex(end, r"^The far end: 77\.\d+ ± ")
+        self.assertIn("they agree", end)
+        self.assertNotIn("step up", faults)
 
     def test_the_open_sweep_alone_is_seen_in_time_too(self):
         _, end, faults_said, faults = self.result("in time, open only")["probes"]["time"]

@@ -223,7 +223,8 @@
     // firmware without scan, cable, faults: {unplugAfter: points sent
     // before it is pulled, garbageAt: the point sent as words, quietAfter:
     // commands answered before it goes quiet, shortBy: points a scan
-    // leaves off}}.
+    // leaves off, holdAfter: points sent before it holds the next command
+    // until the test takes holdAfter away}}.
     function makeShell(options) {
         const faults = options.faults || {};
         const most = options.most || 101;
@@ -328,6 +329,9 @@
                     send('\r\n');
                     const command = typed;
                     typed = '';
+                    while (faults.holdAfter !== undefined && sent >= faults.holdAfter) {
+                        await new Promise((resume) => setTimeout(resume, 20));
+                    }
                     answered += 1;
                     if (faults.quietAfter !== undefined && answered > faults.quietAfter) {
                         continue;

@@ -48,6 +48,21 @@ std::vector<double> time_faults;
 std::size_t time_fault_count = 0;
 std::string time_error;
 TimeResponse last_time;
+// What last_time was worked out from: the slot (none for a made-up sweep)
+// and that slot's sweep as it then was, its far end, window and threshold.
+// Asked again the same, as with every length typed, it is not worked out
+// again; only the distances are.
+struct TimeAsked {
+    int slot = -1;
+    unsigned generation = 0;
+    FarEnd far_end = FarEnd::kNotTold;
+    double beta = 0;
+    double threshold = 0;
+    bool operator==(const TimeAsked&) const = default;
+};
+TimeAsked last_asked;
+// Each slot's sweeps read so far, so that a new one is told from the last.
+std::array<unsigned, kSlots> generations = {};
 std::vector<double> time_curve;
 // An analyzer's uncalibrated sweep and its port's standards, as the page
 // writes them for coaxzo_calibrate.
@@ -60,15 +75,20 @@ bool ValidSlot(int slot)
 
 // The time response of sweep as the page asks for it (see
 // coaxzo_sweep_time), its far end shorted, open or not told, kept as the
-// last one handed back.
-const double* TimeRows(const Sweep& sweep, FarEnd far_end, double beta, double threshold,
+// last one handed back; sweep is slot's (-1: a made-up one).
+const double* TimeRows(const Sweep& sweep, int slot, FarEnd far_end, double beta, double threshold,
                        double feet, double velf, double velf_plus_minus)
 {
-    TimeSettings settings;
-    settings.far_end = far_end;
-    settings.kaiser_beta = beta;
-    settings.threshold = threshold;
-    last_time = TimeResponseOf(sweep, settings);
+    const TimeAsked asked{slot, ValidSlot(slot) ? generations[static_cast<std::size_t>(slot)] : 0,
+                          far_end, beta, threshold};
+    if (slot < 0 || !(asked == last_asked)) {
+        TimeSettings settings;
+        settings.far_end = far_end;
+        settings.kaiser_beta = beta;
+        settings.threshold = threshold;
+        last_time = TimeResponseOf(sweep, settings);
+        last_asked = slot < 0 ? TimeAsked{} : asked;
+    }
     const TimeResponse& time = last_time;
     time_error = time.error;
     const Distance end = DistanceOf(time.end, time.end, feet, velf, velf_plus_minus);
@@ -198,6 +218,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_read(int slot, int ports)
             static_cast<double>(sweep.first_line_above_one),
             failed ? 1.0 : 0.0};
     if (!failed) {
+        ++generations[at];
         impedances[at] = ImpedancesOf(sweep);
         resonances[at] = FindResonances(impedances[at]);
         far_ends[at] = SweepFarEnd(impedances[at], resonances[at]);
@@ -237,6 +258,7 @@ EMSCRIPTEN_KEEPALIVE int coaxzo_sweep_far_end(int slot)
 EMSCRIPTEN_KEEPALIVE void coaxzo_sweep_clear(int slot)
 {
     if (ValidSlot(slot)) {
+        ++generations[static_cast<std::size_t>(slot)];
         sweeps[static_cast<std::size_t>(slot)] = Sweep{};
         impedances[static_cast<std::size_t>(slot)].clear();
         resonances[static_cast<std::size_t>(slot)].clear();
@@ -349,7 +371,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_time_warm_up(int points, int low_pass)
         const double turn = -2 * kPi * hz * 1e-7;
         sweep.points.push_back({hz, -0.9 * std::cos(turn), -0.9 * std::sin(turn)});
     }
-    return TimeRows(sweep, FarEnd::kShorted, 6, 0.05, 0, 0, 0);
+    return TimeRows(sweep, -1, FarEnd::kShorted, 6, 0.05, 0, 0, 0);
 }
 
 // The cable seen in time from slot's sweep (the far end as its resonances
@@ -364,7 +386,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time(int slot, double beta, doub
     if (!ValidSlot(slot)) {
         Sweep none;
         const double* answer =
-            TimeRows(none, FarEnd::kNotTold, beta, threshold, feet, velf, velf_plus_minus);
+            TimeRows(none, -1, FarEnd::kNotTold, beta, threshold, feet, velf, velf_plus_minus);
         time_error = "There is no such sweep.";
         rows.back() = 1;  // failed
         return answer;
@@ -379,7 +401,7 @@ EMSCRIPTEN_KEEPALIVE const double* coaxzo_sweep_time(int slot, double beta, doub
                         : at == 0                          ? FarEnd::kShorted
                         : at == 1                          ? FarEnd::kOpen
                                                            : FarEnd::kNotTold;
-    return TimeRows(sweeps[at], told, beta, threshold, feet, velf, velf_plus_minus);
+    return TimeRows(sweeps[at], slot, told, beta, threshold, feet, velf, velf_plus_minus);
 }
 
 // What was wrong with the last time response, or "".

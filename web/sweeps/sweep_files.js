@@ -35,6 +35,10 @@ const files = [null, null, null];
 const MOST_KEPT_TEXT = 256 * 1024;
 let record = null;               // the run's record as the panel last read it
 let close = null;                // and the closeness worked out from it
+// What the sweep's plot was last drawn from: a refresh comes with every
+// answer and every box typed in, and drawing a sweep of 10,001 points
+// again took 25 ms (at 4x, 70), so it is drawn only when it changes.
+let sweepDrawn = {file: undefined, key: ''};
 let typedAll = () => {};         // hands the page where to take answers from
 let typed = [];                  // what was typed from the sweeps, for the report
 let fromSweep = {};              // by field: {answer, halfWidth} of each answer typed from them
@@ -491,7 +495,11 @@ function refresh() {
             (r.doubtful === 1 ? ' (doubtful: the noise leaves it unclear; not typed)' : '');
         return item;
     }));
-    drawSweep(files[0] === null ? null : sweepImpedanceColumns(0), series);
+    const key = series.map((s) => s.mhz).join(' ') + ' ' + f0() + ' ' + $('sweep-log').checked;
+    if (sweepDrawn.file !== files[0] || sweepDrawn.key !== key) {
+        sweepDrawn = {file: files[0], key};
+        drawSweep(files[0] === null ? null : sweepImpedanceColumns(0), series);
+    }
     const points = openShortPoints(series);
     drawCheck(points);
     crossCheck(series);
@@ -543,7 +551,7 @@ function showTimeView(series) {
         resetTime();
         return;
     }
-    showTime({slot, feet: feet(), ...velocityForDistances(),
+    showTime({slot, file: files[slot], feet: feet(), ...velocityForDistances(),
         resonances: slot === 0 ? resonanceDelay(series) : null});
 }
 

@@ -13,6 +13,8 @@ const state = {
     plot: null,   // made when first shown
     words: '',    // what the part last said, for the report
     shown: null,  // and how to ask for its curves again, for the CSV: {asked, lowPass, feetPerSecond}
+    file: null,   // the sweep it was shown from
+    key: '',      // and what it was asked
 };
 
 // The threshold box's number, or its reason for not being one.
@@ -113,10 +115,18 @@ function draw(curve, time, by) {
 // none), velf and velfFrom a velocity factor for distances without it and
 // where it came from, and the resonances' one-way delay ({ns, plusMinusNs}
 // or null).
-export function show({slot, feet, velf, velfFrom, resonances}) {
+export function show({slot, file, feet, velf, velfFrom, resonances}) {
     $('time-view').hidden = false;
     const beta = Number($('time-window').value);
     const asked = [slot, beta, threshold(), feet > 0 ? feet : 0, velf > 0 ? velf : 0, 0];
+    // Shown already from the same sweep and the same boxes: a refresh comes
+    // with every answer typed at the console too.
+    const key = JSON.stringify([asked, velfFrom, resonances]);
+    if (state.shown !== null && state.file === file && state.key === key) {
+        return;
+    }
+    state.file = file;
+    state.key = key;
     const began = performance.now();
     const {time, faults, error} = sweepTime(...asked);
     // The curves up to half as far again as the far end, within the range:
@@ -177,6 +187,7 @@ export function reset() {
     $('time-view').hidden = true;
     state.words = '';
     state.shown = null;
+    state.file = null;
     if (state.plot !== null) {
         state.plot.draw(null);
     }
