@@ -46,10 +46,10 @@ writeFileSync(files.harmonic, sweepFile(10001, true));
 
 // The time view's analysis as the page last said it took, once it has.
 async function transformMs(page) {
-    return (await page.waitForFunction(() => {
-        const view = document.getElementById('time-view');
-        return view.dataset.transformMs ? Number(view.dataset.transformMs) : false;
-    }, {polling: 100, timeout: 120000})).jsonValue();
+    // As text: a figure of 0 would read as not yet there.
+    return Number(await (await page.waitForFunction(() =>
+        document.getElementById('time-view').dataset.transformMs || false,
+    {polling: 100, timeout: 120000})).jsonValue());
 }
 
 // The window changed to another and back to the usual, for the analysis
@@ -68,6 +68,23 @@ async function again(page) {
         ms = await transformMs(page);
     }
     return ms;
+}
+
+// A length typed into the sweep part's box, keystroke by keystroke: how
+// long the part takes to show everything again (the median of nine).
+function typingMs(page) {
+    return page.evaluate(async () => {
+        const box = document.getElementById('sweep-feet');
+        const times = [];
+        for (let i = 0; i < 9; i++) {
+            box.value = String(50 + i);
+            const began = performance.now();
+            box.dispatchEvent(new Event('input', {bubbles: true}));
+            times.push(performance.now() - began);
+            await new Promise((done) => setTimeout(done, 50));
+        }
+        return times.sort((a, b) => a - b)[4];
+    });
 }
 
 // One opening: ms from choosing the file to its box saying what it holds
@@ -101,10 +118,11 @@ async function open(browser, points, slowdown, file = files[points]) {
     const ms = await took.jsonValue();
     const transform = await transformMs(page);
     const repeated = await again(page);
+    const typing = await typingMs(page);
     const warmUp = Number(await page.evaluate(() =>
         document.documentElement.dataset.timeWarmUpMs));
     await page.close();
-    return {ms, transform, repeated, warmUp};
+    return {ms, typing, transform, repeated, warmUp};
 }
 
 const browser = await launch(['--allow-file-access-from-files']);
@@ -112,16 +130,23 @@ try {
     console.log('A shorted sweep opened, read, listed and plotted, ms (median of %d, ' +
         'headless Chromium):', RUNS);
     console.log('                    %s', SLOWDOWNS.map((s) => (s + 'x CPU').padStart(9)).join(''));
+    const typed = {};
     for (const points of [10001, 100000]) {
         const row = [];
+        typed[points] = [];
         for (const slowdown of SLOWDOWNS) {
-            const times = [];
+            const openings = [];
             for (let run = 0; run < RUNS; run++) {
-                times.push((await open(browser, points, slowdown)).ms);
+                openings.push(await open(browser, points, slowdown));
             }
-            row.push(String(Math.round(median(times))).padStart(9));
+            row.push(String(Math.round(median(openings.map((o) => o.ms)))).padStart(9));
+            typed[points].push(median(openings.map((o) => o.typing)).toFixed(1).padStart(9));
         }
         console.log('  %s%s', (points + ' points').padEnd(18), row.join(''));
+    }
+    console.log('Then a length typed into its box, each keystroke shown, ms:');
+    for (const points of [10001, 100000]) {
+        console.log('  %s%s', (points + ' points').padEnd(18), typed[points].join(''));
     }
     console.log('The cable in time from it, the analysis alone, ms (first, then again):');
     const warmUps = {};
