@@ -93,17 +93,29 @@ struct Spectrum {
     bool low_pass = false;
 };
 
+// How far a frequency may sit off its place on the grid: a part of the
+// step, or half a hertz, whichever is more. A file written in whole hertz
+// holds a grid whose step is no whole number of hertz that far off; the
+// phase that moves at the cable's delay (pi 1e-6 rad per microsecond) is
+// far below any sweep's noise.
+double OffGrid(double step, double part)
+{
+    return std::max(part * step, 0.5 + 1e-9);
+}
+
 // True when the first n points' frequencies are harmonic (see
 // HarmonicGrid).
 bool Harmonic(const SweepPoint* p, std::size_t n)
 {
     if (n < 2)
         return false;
-    const double step = (p[n - 1].hz - p[0].hz) / static_cast<double>(n - 1);
+    // The last point fixes the step best: each point's own rounding is the
+    // least part of it there.
+    const double step = p[n - 1].hz / static_cast<double>(n);
     if (!(step > 0))
         return false;
     for (std::size_t k = 0; k < n; ++k)
-        if (std::fabs(p[k].hz - static_cast<double>(k + 1) * step) > 1e-6 * step)
+        if (std::fabs(p[k].hz - static_cast<double>(k + 1) * step) > OffGrid(step, 1e-6))
             return false;
     return true;
 }
@@ -604,7 +616,8 @@ bool EvenlySpaced(const Sweep& sweep)
         return false;
     const double step = (p.back().hz - p.front().hz) / static_cast<double>(p.size() - 1);
     for (std::size_t k = 0; k < p.size(); ++k)
-        if (std::fabs(p[k].hz - (p.front().hz + static_cast<double>(k) * step)) > 1e-3 * step)
+        if (std::fabs(p[k].hz - (p.front().hz + static_cast<double>(k) * step)) >
+            OffGrid(step, 1e-3))
             return false;
     return step > 0;
 }

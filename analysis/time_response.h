@@ -101,11 +101,12 @@ TimePlan TimePlanOf(double first_hz, double last_hz, int points, double kaiser_b
 TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings);
 
 // True when the sweep's frequencies are harmonic: the first as far from
-// zero as each from the next, within a part in a million of the step.
+// zero as each from the next, within a part in a million of the step or
+// half a hertz (a file in whole hertz), whichever is more.
 bool HarmonicGrid(const Sweep& sweep);
 
-// True when they are evenly spaced, within a thousandth of the step, as
-// the time view needs.
+// True when they are evenly spaced, within a thousandth of the step or
+// half a hertz, as the time view needs.
 bool EvenlySpaced(const Sweep& sweep);
 
 // The far end's group delay (round trip) taken evenly over from_hz to

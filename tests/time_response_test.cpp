@@ -151,6 +151,41 @@ TEST(TimeResponse, SettingsAndSweepsItCannotUseAreRefusedInWords)
     EXPECT_NE(analysis::TimeResponseOf(few, {}).error.find("8 points"), std::string::npos);
 }
 
+// A file written in whole hertz, its step no whole number of hertz (40 MHz
+// in 10,001 points from one step; 1 to 40 MHz in 100,000): each frequency
+// up to half a hertz off the grid, as an analyzer's program writes it, and
+// seen in time as the grid it is. A point further off is not.
+TEST(TimeResponse, ASweepWrittenInWholeHertzIsSeenInTime)
+{
+    const struct {
+        double first_hz, step_hz;
+        int points;
+        bool low_pass;
+    } cases[] = {
+        {40e6 / 10001, 40e6 / 10001, 10001, true},
+        {1e6, 39e6 / 99999, 100000, false},
+    };
+    for (const auto& c : cases) {
+        analysis::Sweep sweep = OneReflection(-1, 300e-9, c.first_hz, c.step_hz, c.points);
+        for (analysis::SweepPoint& point : sweep.points)
+            point.hz = std::round(point.hz);
+        EXPECT_EQ(analysis::HarmonicGrid(sweep), c.low_pass) << c.points;
+        EXPECT_TRUE(analysis::EvenlySpaced(sweep)) << c.points;
+        analysis::TimeSettings settings;
+        settings.far_end = analysis::FarEnd::kShorted;
+        settings.noise = 1e-6;
+        const analysis::TimeResponse time = analysis::TimeResponseOf(sweep, settings);
+        ASSERT_EQ(time.error, "") << c.points;
+        EXPECT_EQ(time.low_pass, c.low_pass);
+        EXPECT_NEAR(time.end.delay_s, 300e-9, 1e-3 * time.bin_s) << c.points;
+        // A point further off than a thousandth of the step and half a hertz.
+        analysis::Sweep off = sweep;
+        off.points[static_cast<std::size_t>(c.points / 2)].hz += 1 + 2e-3 * c.step_hz;
+        EXPECT_FALSE(analysis::EvenlySpaced(off)) << c.points;
+        EXPECT_FALSE(analysis::HarmonicGrid(off)) << c.points;
+    }
+}
+
 // With the length typed, a reflection's distance is that length in the
 // ratio of the delays; without it, c times the velocity factor.
 TEST(TimeResponse, DistancesByTheLengthOrByAVelocityFactor)
