@@ -20,12 +20,13 @@ const SLOWDOWNS = [1, 4];
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // A shorted line of 50 ohm, 0.6 dB each way at 20 MHz, its first half wave
-// at 6.4 MHz, from 1 to 40 MHz; harmonic, from one step to 40 MHz, for the
-// time view's low-pass.
+// at 6.4 MHz, from 1 to 40 MHz; harmonic, from one step of 4 kHz to 40 MHz
+// (a whole number of hertz, as the analyzer part sweeps), for the time
+// view's low-pass.
 function sweepFile(points, harmonic = false) {
     const lines = ['! a shorted line, for the benchmark', '# Hz S RI R 50'];
     for (let i = 0; i < points; i++) {
-        const hz = harmonic ? (40e6 * (i + 1)) / points : 1e6 + (39e6 * i) / (points - 1);
+        const hz = harmonic ? 4000 * (i + 1) : 1e6 + (39e6 * i) / (points - 1);
         const loss = 0.07 * Math.sqrt(hz / 20e6);
         const turn = (2 * Math.PI * hz) / 6.4e6;
         const size = -Math.exp(-2 * loss);

@@ -13,10 +13,13 @@ let module = null;
 let contract = null;
 let loading = null;
 const waiting = [];  // work asked for before the module was ready
-// The made-up sweep's points: enough for the browser to ready the faster
-// form of the transform's code (256 were not), few enough to take a few
-// tens of milliseconds at a phone's pace.
-const WARM_UP_POINTS = 4096;
+// The made-up sweep's points: as many as an analyzer's long sweep, so that
+// the browser readies the faster form of the transform's code and the
+// module's memory and twiddle tables are already as large as such a sweep
+// needs. With 4,096, the first low-pass sweep of 10,001 points took about
+// 25 ms at a phone's pace, against 12 to 18; each half of the warm-up
+// (low-pass, band-pass) takes about 40 ms there, each in a task of its own.
+const WARM_UP_POINTS = 10001;
 
 export const isReady = () => module !== null;
 
