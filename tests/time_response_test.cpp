@@ -159,7 +159,7 @@ TEST(TimeResponse, ASweepWrittenInWholeHertzIsSeenInTime)
 {
     const struct {
         double first_hz, step_hz;
-        int points;
+        std::size_t points;
         bool low_pass;
     } cases[] = {
         {40e6 / 10001, 40e6 / 10001, 10001, true},
@@ -180,7 +180,7 @@ TEST(TimeResponse, ASweepWrittenInWholeHertzIsSeenInTime)
         EXPECT_NEAR(time.end.delay_s, 300e-9, 1e-3 * time.bin_s) << c.points;
         // A point further off than a thousandth of the step and half a hertz.
         analysis::Sweep off = sweep;
-        off.points[static_cast<std::size_t>(c.points / 2)].hz += 1 + 2e-3 * c.step_hz;
+        off.points[c.points / 2].hz += 1 + 2e-3 * c.step_hz;
         EXPECT_FALSE(analysis::EvenlySpaced(off)) << c.points;
         EXPECT_FALSE(analysis::HarmonicGrid(off)) << c.points;
     }
