@@ -41,13 +41,14 @@ export class Shell {
     async command(text) {
         await this.link.write(text + '\r');
         const deadline = Date.now() + this.replyMs;
+        const late = 'The analyzer did not answer "' + text + '" within ' + this.replyMs / 1000 +
+            ' s.';
         while (!this.pending.includes(PROMPT)) {
             const left = deadline - Date.now();
             if (left <= 0) {
-                throw new Error('The analyzer did not answer "' + text + '" within ' +
-                    this.replyMs / 1000 + ' s.');
+                throw new Error(late);
             }
-            const chunk = await withTimeout(this.link.read(), left, text, this.replyMs);
+            const chunk = await withTimeout(this.link.read(), left, late);
             if (chunk === null) {
                 throw new Error('The analyzer\'s connection ended during "' + text + '".');
             }
@@ -60,14 +61,13 @@ export class Shell {
     }
 }
 
-// A read that gives up after ms.
-function withTimeout(read, ms, text, replyMs) {
+// A read that gives up after ms, saying late.
+export function withTimeout(read, ms, late) {
     let timer = null;
-    const late = new Promise((resolve, reject) => {
-        timer = setTimeout(() => reject(new Error('The analyzer did not answer "' + text +
-            '" within ' + replyMs / 1000 + ' s.')), ms);
+    const giveUp = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(late)), Math.max(ms, 0));
     });
-    return Promise.race([read, late]).finally(() => clearTimeout(timer));
+    return Promise.race([read, giveUp]).finally(() => clearTimeout(timer));
 }
 
 // A reply's lines: the echo of the command on the first line taken off,

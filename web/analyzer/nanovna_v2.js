@@ -10,6 +10,8 @@
 // Nothing here touches the page: what to say, and the sweep, go back to
 // the caller.
 
+import {withTimeout} from './nanovna_shell.js';
+
 export const V2_PORT = {usbVendorId: 0x04b4, usbProductId: 0x0008};
 
 const INDICATE = 0x0d;     // the analyzer answers '2'
@@ -74,12 +76,8 @@ export class V2 {
     async take(count, what, ms) {
         const deadline = Date.now() + ms;
         while (this.pending.length < count) {
-            const left = deadline - Date.now();
-            const late = 'The analyzer did not answer ' + what + ' within ' + ms / 1000 + ' s.';
-            let timer = null;
-            const chunk = await Promise.race([this.link.read(), new Promise((resolve, reject) => {
-                timer = setTimeout(() => reject(new Error(late)), Math.max(left, 0));
-            })]).finally(() => clearTimeout(timer));
+            const chunk = await withTimeout(this.link.read(), deadline - Date.now(),
+                'The analyzer did not answer ' + what + ' within ' + ms / 1000 + ' s.');
             if (chunk === null) {
                 throw new Error('The analyzer\'s connection ended during ' + what + '.');
             }
