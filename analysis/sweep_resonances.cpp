@@ -148,14 +148,17 @@ std::pair<std::size_t, std::size_t> LineReach(const std::vector<ImpedancePoint>&
 // sign change between neighbouring points clear of the noise by linear
 // interpolation, one onto points of X exactly zero at their middle, and
 // one within the noise, or a run of them, by a line through the points
-// about it. Its R and its noise on R are set, series not yet.
+// about it, that line's zero taken only at or above the crossing found
+// before (lines about two crossings close together may share points and
+// put their zeros the wrong way round). Its R and its noise on R are set,
+// series not yet.
 struct Crossing {
     SweepResonance at;
     double r_noise = 0;  // 95 % of R's noise there
     bool clear = true;
 };
 Crossing CrossingOf(const std::vector<ImpedancePoint>& p, const std::vector<SignChange>& changes,
-                    std::size_t first, std::size_t last)
+                    std::size_t first, std::size_t last, double above)
 {
     const std::size_t a = changes[first].a, b = changes[last].b;
     Crossing c;
@@ -181,10 +184,10 @@ Crossing CrossingOf(const std::vector<ImpedancePoint>& p, const std::vector<Sign
     const std::size_t ceiling = last + 1 < changes.size() ? changes[last + 1].a : p.size() - 1;
     const auto [lo, hi] = LineReach(p, a, b, floor, ceiling);
     const LineZero zero = ZeroOfLine(p, lo, hi);
-    c.clear = zero.clear;
-    c.at.mhz = zero.clear ? zero.mhz : (p[a].mhz + p[b].mhz) / 2;
-    c.at.r = zero.clear ? zero.r : (p[a].r + p[b].r) / 2;
-    c.at.plus_minus = zero.clear ? zero.plus_minus : (p[b].mhz - p[a].mhz) / 2;
+    c.clear = zero.clear && zero.mhz >= above;
+    c.at.mhz = c.clear ? zero.mhz : (p[a].mhz + p[b].mhz) / 2;
+    c.at.r = c.clear ? zero.r : (p[a].r + p[b].r) / 2;
+    c.at.plus_minus = c.clear ? zero.plus_minus : (p[b].mhz - p[a].mhz) / 2;
     c.r_noise = InterpolatedNoise(p, (a + b) / 2, 0);
     return c;
 }
@@ -293,7 +296,8 @@ std::vector<SweepResonance> FindResonances(const std::vector<ImpedancePoint>& p)
             ++last;
         const double before = p[changes[first].a].x, after = p[changes[last].b].x;
         if ((before > 0) != (after > 0)) {
-            Crossing c = CrossingOf(p, changes, first, last);
+            const double above = found.empty() ? -HUGE_VAL : found.back().mhz;
+            Crossing c = CrossingOf(p, changes, first, last, above);
             if (Classify(c, after > 0, middle))
                 found.push_back(c.at);
         }

@@ -135,6 +135,30 @@ TEST(SweepAnalysis, ASpikeIsNoResonance)
         EXPECT_NEAR(series[k].mhz, kModel[k].mhz, 0.01);
 }
 
+// Two sign changes of X a point apart, each within the noise, fit by lines
+// through the same points: the lines' zeros could come out the wrong way
+// round, a parallel resonance below the series one before it. What is
+// found stands in order, and a zero that could not keep it is doubtful.
+TEST(SweepAnalysis, CrossingsWhoseLinesShareTheirPointsStandInOrder)
+{
+    const Sweep sweep = ReadTouchstone("# Hz S RI R 50\n"
+                                       "1 0 -0.703\n"
+                                       "19200000 -0.7 88640\n"
+                                       "19244100 -0.7959205 90000\n"
+                                       "19500000 -0.78761 -0.02118\n",
+                                       1);
+    ASSERT_EQ(sweep.error, "");
+    const std::vector<SweepResonance> found = FindResonances(ImpedancesOf(sweep));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[0].series);
+    EXPECT_FALSE(found[1].series);
+    EXPECT_LE(found[0].mhz, found[1].mhz);
+    for (const SweepResonance& r : found) {
+        EXPECT_GE(r.mhz, 19.2);
+        EXPECT_LE(r.mhz, 19.5);
+    }
+}
+
 // What each example sweep says of its far end, as its box is told.
 TEST(SweepAnalysis, EachExampleSweepSaysWhatIsAtItsFarEnd)
 {
