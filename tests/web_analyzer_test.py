@@ -88,6 +88,20 @@ PLAN = ("['analyzer-start', 'analyzer-stop', 'analyzer-points', 'analyzer-plan']
 STANDARDS_SHOWN = {"evaluate": "document.getElementById('analyzer-standard-short')"
                                ".getClientRects().length > 0", "as": "standards shown"}
 
+PHONE = {"width": 360, "height": 740, "isMobile": True, "hasTouch": True,
+         "deviceScaleFactor": 1}
+
+# The analyzer part's controls that stick out of the screen, and how much
+# wider than the screen the page is. The screen's width is the root's
+# client width: a phone widens its window (innerWidth) to a page too wide
+# and zooms out.
+ON_SCREEN = {"evaluate": "((screen) => [Array.from(document.querySelectorAll('#analyzer "
+                         "button, #analyzer input'), (e) => [e.id || e.textContent, "
+                         "e.getBoundingClientRect()]).filter(([, r]) => r.width > 0 && "
+                         "(r.left < 0 || r.right > screen)).map(([name]) => name), "
+                         "document.documentElement.scrollWidth - screen])"
+                         "(document.documentElement.clientWidth)"}
+
 SAID = {"evaluate": "['analyzer-said', 'sweep-shorted-said', 'sweep-open-said', "
                     "'sweep-terminated-said'].map((id) => document.getElementById(id)"
                     ".textContent)", "as": "said"}
@@ -141,6 +155,12 @@ class Analyzer(unittest.TestCase):
             "a V2": {"beforeLoad": fake_v2(v2_most=101, mid_pass=30), "steps": CONNECT + [
                 STANDARDS_SHOWN] + CALIBRATE + THREE[len(CONNECT):] + TYPE_ALL + [
                 {"save": "saved", "button": "#analyzer-save-shorted", "files": 1}]},
+            # On a phone held upright and turned: every control of the part,
+            # the V2's standards among them, whole within the screen.
+            "a V2 on a phone": {"beforeLoad": fake_v2(), "viewport": PHONE, "steps": CONNECT + [
+                STANDARDS_SHOWN, ON_SCREEN | {"as": "upright"},
+                {"viewport": {**PHONE, "width": PHONE["height"], "height": PHONE["width"]}},
+                ON_SCREEN | {"as": "turned"}]},
             "V2 not calibrated": {"beforeLoad": fake_v2(), "steps": CONNECT + [
                 on_port("short"), {"click": "#analyzer-standard-short"},
                 {"until": "#analyzer-said", "text": "Still to sweep"}, on_port(None),
@@ -320,6 +340,13 @@ class Analyzer(unittest.TestCase):
             self.assertEqual(a[0], b[0])
             self.assertAlmostEqual(a[1], b[1], delta=2e-7)
             self.assertAlmostEqual(a[2], b[2], delta=2e-7)
+
+    def test_a_v2_on_a_phone_keeps_every_control_on_the_screen(self):
+        probes = self.result("a V2 on a phone")["probes"]
+        self.assertTrue(probes["standards shown"])
+        for held in ("upright", "turned"):
+            with self.subTest(held):
+                self.assertEqual(probes[held], [[], 0])
 
     def test_a_v2_sweeps_the_cable_only_once_its_port_is_calibrated_for_that_sweep(self):
         for name, left in (("V2 not calibrated", "the open and the load"),

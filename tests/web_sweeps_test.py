@@ -145,7 +145,8 @@ class SweepFiles(unittest.TestCase):
                 {"until": "#sweep-shorted-said", "text": "points"},
                 {"evaluate": LABELS_INSIDE, "as": "labels"},
                 {"until": "#time-end", "text": "The far end"},
-                {"evaluate": "[document.documentElement.scrollWidth, window.innerWidth]",
+                {"evaluate": "[document.documentElement.scrollWidth, "
+                             "document.documentElement.clientWidth]",
                  "as": "widths"}]},
             "Type it": [
                 {"wait": F0}, {"upload": {"#sweep-shorted": short}},
@@ -405,6 +406,8 @@ class SweepFiles(unittest.TestCase):
 
     def test_nothing_in_the_part_runs_wider_than_a_phone(self):
         # A wider page zooms the phone out, and taps land off their mark.
+        # (The phone widens its window to such a page: the screen is the
+        # root's client width.)
         width, screen = self.result("phone")["probes"]["widths"]
         self.assertLessEqual(width, screen)
 
