@@ -141,12 +141,13 @@ TEST(SweepAnalysis, ASpikeIsNoResonance)
 // found stands in order, and a zero that could not keep it is doubtful.
 TEST(SweepAnalysis, CrossingsWhoseLinesShareTheirPointsStandInOrder)
 {
-    const Sweep sweep = ReadTouchstone("# Hz S RI R 50\n"
-                                       "1 0 -0.703\n"
-                                       "19200000 -0.7 88640\n"
-                                       "19244100 -0.7959205 90000\n"
-                                       "19500000 -0.78761 -0.02118\n",
-                                       1);
+    const Sweep sweep = ReadTouchstone(
+        "# Hz S RI R 50\n"
+        "1 0 -0.703\n"
+        "19200000 -0.7 88640\n"
+        "19244100 -0.7959205 90000\n"
+        "19500000 -0.78761 -0.02118\n",
+        1);
     ASSERT_EQ(sweep.error, "");
     const std::vector<SweepResonance> found = FindResonances(ImpedancesOf(sweep));
     ASSERT_EQ(found.size(), 2u);
