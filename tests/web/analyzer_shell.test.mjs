@@ -42,6 +42,7 @@ describe('the analyzer\'s shell', () => {
         const {info, version} = await identify(shellOf({most: 401}));
         assert.equal(info[0], 'Board: NanoVNA-H 4');
         assert.deepEqual(version, ['1.2.20']);
+        assert.equal(await shellOf({most: 401}).connect(), 'Board: NanoVNA-H 4, firmware 1.2.20');
     });
     for (const [most, older] of [[101, false], [401, false], [101, true]]) {
         test('a whole sweep on a ' + most + '-point board' + (older ? ', older firmware' : ''),

@@ -10,8 +10,8 @@ import {download} from '../companion/report.js';
 import {typedNumber} from '../companion/formatting.js';
 import {takeSweep} from '../sweeps/sweep_files.js';
 import {choosePort, hasSerial, isV2, linkOver, onUnplugged} from './analyzer_port.js';
-import {identify, mostPoints, Shell, sweepAll, touchstone} from './nanovna_shell.js';
-import {MOST_A_READ, V2} from './nanovna_v2.js';
+import {Shell, sweepAll, touchstone} from './nanovna_shell.js';
+import {V2} from './nanovna_v2.js';
 
 const $ = (id) => document.getElementById(id);
 const SLOTS = ['shorted', 'open', 'terminated'];
@@ -24,8 +24,7 @@ const state = {
     port: null,     // the open port, while connected
     link: null,
     shell: null,    // the shell, or the V2: whatever sweeps a segment
-    v2: false,      // a V2, whose sweeps need the standards
-    standards: {},  // name: {plan, values}, the V2's port as swept
+    standards: {},  // name: {plan, values}, the port as swept, where it needs them
     most: 0,        // points the board scans at once
     board: '',      // what it says it is
     busy: false,    // a sweep under way
@@ -151,24 +150,18 @@ async function connect() {
         return;
     }
     state.port = port;
-    state.v2 = isV2(port);
-    state.link = linkOver(port, state.v2);
-    state.shell = state.v2 ? new V2(state.link) : new Shell(state.link);
+    state.link = linkOver(port, isV2(port));
+    state.shell = isV2(port) ? new V2(state.link) : new Shell(state.link);
     state.standards = {};
     try {
-        if (state.v2) {
-            state.board = await state.shell.identify();
-            say('Connected: ' + state.board + '. It sends its sweeps uncalibrated: put the ' +
-                'short, the open and the load on port 1 in turn and sweep each, then the ' +
-                'cable\'s near end there, and sweep it each way below.');
-        } else {
-            const {info, version} = await identify(state.shell);
-            state.board = (info.find((line) => /board|nanovna/i.test(line)) || info[0] ||
-                'an analyzer') + (version[0] ? ', firmware ' + version[0] : '');
-            say('Connected: ' + state.board + '. Connect the cable\'s near end to port 1, the ' +
-                'analyzer calibrated at that plane, and sweep it each way below.');
-        }
-        $('analyzer-calibrate').hidden = !state.v2;
+        state.board = await state.shell.connect();
+        const calibrate = state.shell.needsStandards;
+        say('Connected: ' + state.board + '. ' + (calibrate ? 'It sends its sweeps ' +
+            'uncalibrated: put the short, the open and the load on port 1 in turn and sweep ' +
+            'each, then the cable\'s near end there, and sweep it each way below.' :
+            'Connect the cable\'s near end to port 1, the analyzer calibrated at that plane, ' +
+            'and sweep it each way below.'));
+        $('analyzer-calibrate').hidden = !calibrate;
         $('analyzer-sweep').hidden = false;
         $('analyzer-connect').textContent = 'Connected';
     } catch (error) {
@@ -213,7 +206,7 @@ const listed = (names) => 'the ' + names.join(', the ').replace(/, the (\w+)$/, 
 // Pairs re, im of points.
 const pairs = (points) => points.flatMap((point) => [point.re, point.im]);
 
-// A V2's sweep with its port's errors taken out by the standards; throws,
+// A sweep with the port's errors taken out by the standards; throws,
 // in words, where they cannot correct it.
 function corrected(points) {
     const [s, o, l] = STANDARDS.map((name) => state.standards[name].values);
@@ -249,17 +242,19 @@ function sweepStandard(name) {
 function sweep(slot) {
     const p = plan();
     const name = SLOTS[slot];
-    if (state.v2 && state.shell !== null && !p.why && standardsLeft(p).length > 0) {
+    if (state.shell !== null && state.shell.needsStandards && !p.why &&
+        standardsLeft(p).length > 0) {
         say('Calibrate port 1 for this sweep first: sweep ' + listed(standardsLeft(p)) + ' on it.',
             true);
         return;
     }
     run(p, 'Sweeping the cable ' + name + '…', async () => {
+        const calibrate = state.shell.needsStandards;
         const swept = await sweptNow(p);
-        const points = state.v2 ? corrected(swept) : swept;
+        const points = calibrate ? corrected(swept) : swept;
         const file = 'analyzer ' + name + '.s1p';
         const text = touchstone(points, 'Swept by coaxzo from ' + state.board + ': the cable ' +
-            WORDS[name] + (state.v2 ? ', corrected by the short, open and load swept on port 1' :
+            WORDS[name] + (calibrate ? ', corrected by the short, open and load swept on port 1' :
             ''));
         takeSweep(slot, file, text);
         $('analyzer-save-' + name).hidden = false;
@@ -289,7 +284,7 @@ async function run(p, doing, work) {
     say(doing);
     try {
         if (state.most === 0) {
-            state.most = state.v2 ? MOST_A_READ : await mostPoints(state.shell, p.startHz,
+            state.most = await state.shell.pointsAtOnce(p.startHz,
                 (p.stopHz - p.startHz) / (p.points - 1));
         }
         await work();

@@ -26,6 +26,20 @@ export class Shell {
         this.pending = '';
         // Firmware without scan is met once, then swept the older way.
         this.useScan = true;
+        // The analyzer is calibrated at its port by its own menu.
+        this.needsStandards = false;
+    }
+
+    // Finds the shell and gives the board's name, as it says it.
+    async connect() {
+        const {info, version} = await identify(this);
+        return (info.find((line) => /board|nanovna/i.test(line)) || info[0] || 'an analyzer') +
+            (version[0] ? ', firmware ' + version[0] : '');
+    }
+
+    // How many points it scans at once, tried at startHz by stepHz.
+    pointsAtOnce(startHz, stepHz) {
+        return mostPoints(this, startHz, stepHz);
     }
 
     // A segment's points {hz, re, im}.

@@ -70,6 +70,20 @@ export class V2 {
         // Points the analyzer sweeps at once: fewer once it is seen to
         // start over sooner.
         this.most = MOST_A_READ;
+        // Its stream is the ratio of its waves, the port's own errors in
+        // it: the page takes them out with a short, an open and a load.
+        this.needsStandards = true;
+    }
+
+    // Finds the protocol and gives the analyzer's name.
+    connect() {
+        return this.identify();
+    }
+
+    // Points a segment holds: as many as one read of the FIFO; a segment
+    // the analyzer sweeps in fewer at once is swept in passes.
+    pointsAtOnce() {
+        return Promise.resolve(MOST_A_READ);
     }
 
     // The next count bytes, for what (said if they do not come within ms).
