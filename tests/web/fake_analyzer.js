@@ -79,23 +79,13 @@
         return add(e.e00, div(mul(e.tracking, g), add([1, 0], mul([-1, 0], mul(e.e11, g)))));
     }
 
-    // The V2: write(bytes) of its commands, read() the bytes it sends (null
-    // once unplugged). options: {v2Most: points it sweeps at once, midPass:
-    // the index its first records come from after the registers are set,
-    // cable, onPort: 'short' | 'open' | 'load' | undefined for the cable,
-    // faults: {unplugAfter: records sent before it is pulled, quietAfter:
-    // reads of the FIFO answered before it goes quiet, noForwardAt: the
-    // record sent with its forward wave nil}}.
-    function makeV2(options) {
-        const faults = options.faults || {};
+    // What a played device has sent and not yet been read: send(chunk)
+    // adds to it, pull() unplugs the device, and read() gives what has
+    // come, joined, waiting for it (options.delayMs more each read) or
+    // failing once unplugged, as a port's reader does.
+    function outbox(options, join) {
         const out = [];
         let waiting = null;
-        let unplugged = false;
-        const bytes = [];
-        const registers = new Map();
-        let cursor = 0;
-        let reads = 0;
-        let sent = 0;
         const wake = () => {
             if (waiting !== null) {
                 const resume = waiting;
@@ -103,12 +93,63 @@
                 resume();
             }
         };
-        const send = (chunk) => {
-            if (!unplugged) {
-                out.push(Uint8Array.from(chunk));
+        const box = {
+            unplugged: false,
+            send(chunk) {
+                if (!box.unplugged) {
+                    out.push(chunk);
+                    wake();
+                }
+            },
+            pull() {
+                box.unplugged = true;
                 wake();
-            }
+                if (options.onUnplug) {
+                    options.onUnplug();
+                }
+            },
+            async read() {
+                if (options.delayMs) {
+                    await new Promise((resume) => setTimeout(resume, options.delayMs));
+                }
+                while (out.length === 0 && !box.unplugged) {
+                    await new Promise((resume) => {
+                        waiting = resume;
+                    });
+                }
+                if (out.length > 0) {
+                    return join(out.splice(0));
+                }
+                throw new Error('The device has been lost.');
+            },
         };
+        return box;
+    }
+
+    // The V2: write(bytes) of its commands, read() the bytes it sends (an
+    // error once unplugged). options: {v2Most: points it sweeps at once, midPass:
+    // the index its first records come from after the registers are set,
+    // cable, onPort: 'short' | 'open' | 'load' | undefined for the cable,
+    // faults: {unplugAfter: records sent before it is pulled, quietAfter:
+    // reads of the FIFO answered before it goes quiet, noForwardAt: the
+    // record sent with its forward wave nil}}.
+    function makeV2(options) {
+        const faults = options.faults || {};
+        const box = outbox(options, (chunks) => {
+            const joined = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+            let at = 0;
+            for (const c of chunks) {
+                joined.set(c, at);
+                at += c.length;
+            }
+            return joined;
+        });
+        const send = (chunk) => box.send(Uint8Array.from(chunk));
+        const bytes = [];
+        const registers = new Map();
+        let cursor = 0;
+        let reads = 0;
+        let sent = 0;
         const value = (register, size) => {
             let v = 0;
             for (let i = size - 1; i >= 0; i--) {
@@ -145,11 +186,7 @@
                 sent += 1;
                 if (faults.unplugAfter !== undefined && sent > faults.unplugAfter) {
                     send(chunk);
-                    unplugged = true;
-                    wake();
-                    if (options.onUnplug) {
-                        options.onUnplug();
-                    }
+                    box.pull();
                     return;
                 }
                 chunk.push(...record(cursor));
@@ -190,35 +227,18 @@
         return {
             binary: true,
             async write(chunk) {
-                if (unplugged) {
+                if (box.unplugged) {
                     throw new Error('The device has been lost.');
                 }
                 bytes.push(...chunk);
                 parse();
             },
-            async read() {
-                while (out.length === 0 && !unplugged) {
-                    await new Promise((resume) => {
-                        waiting = resume;
-                    });
-                }
-                if (out.length > 0) {
-                    const chunks = out.splice(0);
-                    const joined = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
-                    let at = 0;
-                    for (const c of chunks) {
-                        joined.set(c, at);
-                        at += c.length;
-                    }
-                    return joined;
-                }
-                throw new Error('The device has been lost.');
-            },
+            read: box.read,
         };
     }
 
     // The shell: write(text) as typed at it, read() the next text it sends
-    // (null once unplugged). options: {most: 101|401, delayMs: how long
+    // (an error once unplugged). options: {most: 101|401, delayMs: how long
     // each read takes, older: true for
     // firmware without scan, cable, faults: {unplugAfter: points sent
     // before it is pulled, garbageAt: the point sent as words, quietAfter:
@@ -228,35 +248,12 @@
     function makeShell(options) {
         const faults = options.faults || {};
         const most = options.most || 101;
-        const out = [];
-        let waiting = null;
+        const box = outbox(options, (chunks) => chunks.join(''));
+        const send = box.send;
         let typed = '';
         let answered = 0;
         let sent = 0;
-        let unplugged = false;
         let swept = null;  // the older firmware's last sweep: {start, stop, points}
-        const send = (text) => {
-            if (unplugged) {
-                return;
-            }
-            out.push(text);
-            if (waiting !== null) {
-                const wake = waiting;
-                waiting = null;
-                wake();
-            }
-        };
-        const pull = () => {
-            unplugged = true;
-            if (waiting !== null) {
-                const wake = waiting;
-                waiting = null;
-                wake();
-            }
-            if (options.onUnplug) {
-                options.onUnplug();
-            }
-        };
         const frequencies = (start, stop, points) => Array.from({length: points}, (unused, i) =>
             Math.round(start + (points > 1 ? i * (stop - start) / (points - 1) : 0)));
         // The lines of points, each as the firmware prints it; faults
@@ -318,7 +315,7 @@
         return {
             async write(text) {
                 for (const character of text) {
-                    if (unplugged) {
+                    if (box.unplugged) {
                         throw new Error('The device has been lost.');
                     }
                     if (character !== '\r') {
@@ -342,26 +339,13 @@
                         send(lines.slice(i, i + 8).map((line) => line + '\r\n').join(''));
                     }
                     if (pulled) {
-                        pull();
+                        box.pull();
                     } else {
                         send('ch> ');
                     }
                 }
             },
-            async read() {
-                if (options.delayMs) {
-                    await new Promise((resume) => setTimeout(resume, options.delayMs));
-                }
-                while (out.length === 0 && !unplugged) {
-                    await new Promise((resume) => {
-                        waiting = resume;
-                    });
-                }
-                if (out.length > 0) {
-                    return out.splice(0).join('');
-                }
-                throw new Error('The device has been lost.');
-            },
+            read: box.read,
         };
     }
 
