@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +28,32 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// A cable sends back at most what it is sent, |S11| 1; an analyzer whose
+// calibration is a little off reads somewhat above that near a short or
+// an open. Twice it is no reading of a cable: one such point would fill
+// the whole response with its ripple, taken for reflections, and a larger
+// one overflow the figures.
+constexpr double kMostReflection = 2;
+
+// Why the sweep's reflections are not a cable's, naming the first point
+// past kMostReflection; "" when none is.
+std::string ReflectionProblem(const Sweep& sweep)
+{
+    for (const SweepPoint& p : sweep.points) {
+        const double size = std::hypot(p.re, p.im);
+        if (size <= kMostReflection)
+            continue;
+        char words[200];
+        std::snprintf(words, sizeof words,
+                      "The time view needs a cable's reflections: |S11| is %.3g at %.6g MHz, "
+                      "where a cable gives 1 at most; the file or the analyzer's calibration "
+                      "is wrong there.",
+                      size, p.hz / 1e6);
+        return words;
+    }
+    return "";
+}
 
 // The Kaiser window of one beta: I0(beta sqrt(1 - u^2)) / I0(beta), its
 // Bessel function's series (sum of q^k / k!^2, q = x^2 / 4) taken as a
@@ -663,6 +690,9 @@ TimeResponse TimeResponseOf(const Sweep& sweep, const TimeSettings& settings)
         response.error = "The time view needs a sweep whose frequencies are evenly spaced.";
         return response;
     }
+    response.error = ReflectionProblem(sweep);
+    if (!response.error.empty())
+        return response;
     Spectra spectra;
     spectra.whole = SpectrumOf(sweep, n, settings);
     spectra.loss_known = settings.far_end == FarEnd::kShorted || settings.far_end == FarEnd::kOpen;

@@ -149,6 +149,17 @@ TEST(TimeResponse, SettingsAndSweepsItCannotUseAreRefusedInWords)
     analysis::Sweep few = sweep;
     few.points.resize(5);
     EXPECT_NE(analysis::TimeResponseOf(few, {}).error.find("8 points"), std::string::npos);
+    // One point no cable gives, as a file's typo or an analyzer's overflow
+    // writes it, is named; one a calibration a little off gives is seen.
+    for (const double size : {3.0, 1e3, 3e19, 7e58}) {
+        analysis::Sweep wild = sweep;
+        wild.points[40].re = size;
+        EXPECT_NE(analysis::TimeResponseOf(wild, {}).error.find("at 41 MHz"), std::string::npos)
+            << size;
+    }
+    analysis::Sweep high = sweep;
+    high.points[40] = {high.points[40].hz, 1.2, 0};
+    EXPECT_EQ(analysis::TimeResponseOf(high, {}).error, "");
 }
 
 // A file written in whole hertz, its step no whole number of hertz (40 MHz
