@@ -241,6 +241,23 @@ class SweepFiles(unittest.TestCase):
             {"until": "#sweep-open-said", "text": "points"},
             {"fill": {"#sweep-feet": "100"}}, {"until": "#time-faults", "text": "step up"},
             time_texts]
+        # A good sweep seen in time, then in the same box one with a point
+        # no cable gives (an overflow written out): said in words, and
+        # nothing of the sweep before left beside them.
+        wild = folder / "wild_point.s1p"
+        lines = (EXAMPLES / "rg58_50ft_short.s1p").read_text().splitlines()
+        hz = lines[42].split()[0]
+        lines[42] = hz + " -0.549070 " + "7" * 59
+        wild.write_text("\n".join(lines) + "\n")
+        scenarios["in time, a wild point"] = [
+            {"wait": F0}, {"upload": {"#sweep-shorted": str(spliced)}},
+            {"until": "#time-faults", "text": "step up"},
+            {"upload": {"#sweep-shorted": str(wild)}},
+            {"until": "#time-said", "text": "a cable's reflections"},
+            time_texts, {"evaluate": "[document.getElementById('time-plot').hasAttribute("
+                                     "'hidden'), document.getElementById('time-key').hidden]",
+                         "as": "hidden"}]
+        cls.wild_mhz = int(hz) / 1e6
         scenarios["in time, band-pass"] = [
             {"wait": F0}, {"upload": {"#sweep-shorted": short}},
             {"until": "#sweep-shorted-said", "text": "points"},
@@ -361,6 +378,13 @@ class SweepFiles(unittest.TestCase):
         self.assertNotIn("(shorted)", end)
         self.assertIn("they agree", end)
         self.assertIn("No reflection", faults_said)
+
+    def test_a_point_no_cable_gives_is_named_and_leaves_nothing_from_before(self):
+        probes = self.result("in time, a wild point")["probes"]
+        said, end, faults_said, faults = probes["time"]
+        self.assertIn("|S11| is 7.78e+58 at %g MHz" % self.wild_mhz, said)
+        self.assertEqual([end, faults_said, faults], ["", "", ""])
+        self.assertEqual(probes["hidden"], [True, True])
 
     def test_a_file_refused_leaves_the_boxs_sweep_in_use(self):
         probes = self.result("refused, kept")["probes"]

@@ -136,11 +136,8 @@ export function show({slot, file, feet, velf, velfFrom, resonances}) {
     // How long the analysis took, for the benchmark.
     $('time-view').dataset.transformMs = String(performance.now() - began);
     if (error !== '') {
+        blank();
         $('time-said').textContent = error;
-        $('time-end').textContent = '';
-        $('time-faults').replaceChildren();
-        state.words = '';
-        state.shown = null;
         return;
     }
     const known = feet > 0 || velf > 0;
@@ -182,15 +179,25 @@ export function show({slot, file, feet, velf, velfFrom, resonances}) {
         ...faults.map((fault) => '  ' + faultWords(fault, time, by))].join('\n');
 }
 
-// Nothing to show: no sweep of the cable shorted or open.
-export function reset() {
-    $('time-view').hidden = true;
-    state.words = '';
-    state.shown = null;
-    state.file = null;
+// Takes away every figure and curve shown, so that none from a sweep
+// before stands beside words about this one.
+function blank() {
+    $('time-end').textContent = '';
+    $('time-faults-said').textContent = '';
+    $('time-faults').replaceChildren();
+    $('time-key').hidden = true;
     if (state.plot !== null) {
         state.plot.draw(null);
     }
+    state.words = '';
+    state.shown = null;
+}
+
+// Nothing to show: no sweep of the cable shorted or open.
+export function reset() {
+    blank();
+    $('time-view').hidden = true;
+    state.file = null;
 }
 
 // What the part showed, for the report.
