@@ -56,10 +56,10 @@ describe('the V2\'s binary protocol', () => {
         assert.equal(recordAt(recordBytes(3, [0, 0], [5, 5]), 0), null);
     });
     test('found by its answer "2"; anything else is said', async () => {
-        assert.match(await v2Of({}).identify(), /NanoVNA V2/);
-        await assert.rejects(new V2(linkOf([Uint8Array.of(0x63)])).identify(),
+        assert.match(await v2Of({}).connect(), /NanoVNA V2/);
+        await assert.rejects(new V2(linkOf([Uint8Array.of(0x63)])).connect(),
             /answered 99 where a NanoVNA V2 says 50/);
-        await assert.rejects(new V2(linkOf([]), 300).identify(), /connection ended/);
+        await assert.rejects(new V2(linkOf([]), 300).connect(), /connection ended/);
     });
     // However many points the analyzer sweeps at once, and wherever its
     // first records after the settings come from, the sweep is whole, in

@@ -75,11 +75,6 @@ export class V2 {
         this.needsStandards = true;
     }
 
-    // Finds the protocol and gives the analyzer's name.
-    connect() {
-        return this.identify();
-    }
-
     // Points a segment holds: as many as one read of the FIFO; a segment
     // the analyzer sweeps in fewer at once is swept in passes.
     pointsAtOnce() {
@@ -107,7 +102,7 @@ export class V2 {
 
     // Finds the protocol: eight zero bytes put the analyzer's parser back
     // at a command's start, then it is asked what it is. Gives its name.
-    async identify() {
+    async connect() {
         this.pending = new Uint8Array(0);
         await this.link.write(new Uint8Array([0, 0, 0, 0, 0, 0, 0, 0, INDICATE]));
         const [answer] = await this.take(1, 'who it is', this.replyMs);
